@@ -1,0 +1,20 @@
+#pragma once
+// Conversion between the program's text and code page 932 (Shift_JIS as Windows writes it).
+// A character that the code page cannot hold, or bytes that are not valid in it, is an
+// error: nothing is ever replaced by '?' or dropped.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace core {
+
+std::optional<QByteArray> to_cp932(QStringView text);
+std::optional<QString> from_cp932(const QByteArray& bytes);
+
+// The first character of `text` that code page 932 cannot hold, or -1.
+qsizetype first_non_cp932(QStringView text);
+
+} // namespace core

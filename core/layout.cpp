@@ -1,0 +1,84 @@
+#include "core/layout.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace core {
+
+qint16 placed(float scale, int design_value)
+{
+    return static_cast<qint16>(placed32(scale, design_value));
+}
+
+qint32 placed32(float scale, int design_value)
+{
+    const float product = scale * static_cast<float>(design_value);
+    // std::nearbyint rounds in the current mode, which is to nearest with halves to even.
+    return static_cast<qint32>(std::nearbyint(product));
+}
+
+void set_cont(QWidget* cont, qint16 co_width, qint16 co_height, qint16 co_left, qint16 co_top)
+{
+    cont->setGeometry(co_left, co_top, co_width, co_height);
+}
+
+void apply_layout(QWidget* window, float scale, std::span<const LayoutRow> rows)
+{
+    for (const LayoutRow& row : rows) {
+        auto* cont = window->findChild<QWidget*>(QString::fromLatin1(row.name));
+        Q_ASSERT_X(cont, "apply_layout", row.name);
+        if (!cont)
+            continue;
+        set_cont(cont, placed(scale, row.width), placed(scale, row.height),
+                 placed(scale, row.left), placed(scale, row.top));
+    }
+}
+
+void apply_font_sizes(QWidget* window, float scale, std::span<const FontSizeRow> rows)
+{
+    for (const FontSizeRow& row : rows) {
+        auto* cont = window->findChild<QWidget*>(QString::fromLatin1(row.name));
+        Q_ASSERT_X(cont, "apply_font_sizes", row.name);
+        if (!cont)
+            continue;
+        QFont font = cont->font();
+        font.setPointSizeF(static_cast<double>(scale * row.points));
+        cont->setFont(font);
+    }
+}
+
+namespace {
+QScreen* screen_of(QWidget* window)
+{
+    if (QScreen* s = window->screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+} // namespace
+
+QSize place_full_screen(QWidget* window)
+{
+    const QRect screen = screen_of(window)->geometry();
+    // Frame margins are known only once a window manager has framed the window; without
+    // one (as under Xvfb) the client is the whole screen.
+    QMargins frame;
+    if (QWindow* handle = window->windowHandle())
+        frame = handle->frameMargins();
+    const QRect inner = screen.marginsRemoved(frame);
+    window->setGeometry(inner);
+    return inner.size();
+}
+
+void place_centred(QWidget* window)
+{
+    const QRect screen = screen_of(window)->geometry();
+    const QSize size = window->size();
+    window->move(screen.x() + (screen.width() - size.width()) / 2,
+                 screen.y() + (screen.height() - size.height()) / 2);
+}
+
+} // namespace core

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, when any is missing.
+#   install-deps.sh          what building and running need
+#   install-deps.sh --tests  that, plus what the tests under a real X server need
+set -euo pipefail
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
+          qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(xvfb xdotool imagemagick x11-utils python3)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

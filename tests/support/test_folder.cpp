@@ -1,0 +1,74 @@
+#include "tests/support/test_folder.h"
+
+#include "core/cp932.h"
+#include "core/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+namespace testing {
+
+TestFolder::TestFolder()
+{
+    QVERIFY2(m_dir.isValid(), "no temporary folder");
+    core::set_program_folder(m_dir.path());
+    const QString config = QDir(m_dir.path()).filePath(QStringLiteral(".config"));
+    QDir().mkpath(config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    reset_app_state();
+}
+
+TestFolder::~TestFolder()
+{
+    core::set_program_folder(QString());
+}
+
+QString TestFolder::file(const QString& name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
+
+void TestFolder::write(const QString& name, const QByteArray& bytes) const
+{
+    QFile f(file(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray TestFolder::read(const QString& name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool TestFolder::exists(const QString& name) const
+{
+    return QFile::exists(file(name));
+}
+
+QString TestFolder::subfolder(const QString& name) const
+{
+    const QString p = file(name);
+    QDir().mkpath(p);
+    return p;
+}
+
+QByteArray sjis(const QString& text)
+{
+    const auto bytes = core::to_cp932(text);
+    if (!bytes)
+        qFatal("test text not in code page 932");
+    return *bytes;
+}
+
+void reset_app_state()
+{
+    core::app_state() = core::AppState{};
+}
+
+} // namespace testing

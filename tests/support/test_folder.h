@@ -1,0 +1,36 @@
+#pragma once
+// A temporary program folder for one test: the program's files and the per-user settings
+// both live inside it, so a test never touches the user's real files.
+
+#include "core/app_state.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testing {
+
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const;
+    QByteArray read(const QString& name) const;
+    bool exists(const QString& name) const;
+    // A folder inside the test folder, made when missing.
+    QString subfolder(const QString& name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Code page 932 bytes of a text written in the test source as UTF-8.
+QByteArray sjis(const QString& text);
+
+// Puts AppState back to its state before start-up.
+void reset_app_state();
+
+} // namespace testing
