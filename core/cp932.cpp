@@ -49,8 +49,12 @@ bool convert(const char* to, const char* from, const QByteArray& in, QByteArray&
 std::optional<QByteArray> to_cp932(QStringView text)
 {
     QString mapped = text.toString();
-    for (QChar& c : mapped)
+    for (QChar& c : mapped) {
+        // The code page has no character outside the basic plane.
+        if (c.isSurrogate())
+            return std::nullopt;
         c = QChar(windows_equivalent(c.unicode()));
+    }
     QByteArray out;
     if (!convert("CP932", "UTF-8", mapped.toUtf8(), out))
         return std::nullopt;
