@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace core {
@@ -71,6 +72,20 @@ QSize place_full_screen(QWidget* window)
     const QRect inner = screen.marginsRemoved(frame);
     window->setGeometry(inner);
     return inner.size();
+}
+
+float fit_scale(QSize inner, QSize design)
+{
+    const float by_width = static_cast<float>(inner.width()) / static_cast<float>(design.width());
+    const float by_height = static_cast<float>(inner.height()) / static_cast<float>(design.height());
+    return std::min(by_width, by_height);
+}
+
+void place_stage(QWidget* stage, QSize inner, QSize design, float scale)
+{
+    const int width = placed32(scale, design.width());
+    const int height = std::max(placed32(scale, design.height()), inner.height());
+    stage->setGeometry(std::max(0, (inner.width() - width) / 2), 0, width, height);
 }
 
 void place_centred(QWidget* window)

@@ -40,6 +40,16 @@ void apply_font_sizes(QWidget* window, float scale, std::span<const FontSizeRow>
 // taken off).
 QSize place_full_screen(QWidget* window);
 
+// The scale of a full-screen window: its inner width over the design's width, made smaller
+// where the screen is wider in proportion than the design, so that the lowest row of
+// controls stays on the screen. On a screen of the design's proportions or taller the
+// scale is exactly inner width / design width.
+float fit_scale(QSize inner, QSize design);
+
+// The panel that holds a full-screen window's controls: design size times `scale`,
+// centred across the window's inner area (at left 0 whenever the width sets the scale).
+void place_stage(QWidget* stage, QSize inner, QSize design, float scale);
+
 // Keeps the window's size and centres it on the screen.
 void place_centred(QWidget* window);
 

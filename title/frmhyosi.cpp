@@ -38,7 +38,8 @@ constexpr core::FontSizeRow kFontSizes[] = {
     {"cmdsiyosya", 20}, {"cmdmondai", 16}, {"opyomi", 16}, {"opkaki", 16},
 };
 
-constexpr int kDesignWidth = 800;
+// The design's extent: 800 wide, its lowest row ending 55 units above the bottom.
+constexpr QSize kDesign(800, 555);
 
 // A button drawn in the graphical style: a coloured face with an outset border that turns
 // inset while it is pressed or, for an option, selected.
@@ -80,14 +81,16 @@ frmhyosi::frmhyosi(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 
     core::AppState& s = core::app_state();
-    // 1. Full screen; the scale follows the inner width.
-    const QSize inner = core::place_full_screen(this);
-    m_scale = static_cast<float>(inner.width()) / kDesignWidth;
+    // 1. Full screen; the scale follows the inner width, as far as the height allows.
+    QSize inner = core::place_full_screen(this);
+    inner.rheight() -= menuBar()->sizeHint().height();
+    m_scale = core::fit_scale(inner, kDesign);
+    core::place_stage(m_stage, inner, kDesign, m_scale);
     // 2. The problem folder.
     show_problem_folder();
     // 3. Layout and font sizes.
-    core::apply_layout(centralWidget(), m_scale, kLayout);
-    core::apply_font_sizes(centralWidget(), m_scale, kFontSizes);
+    core::apply_layout(m_stage, m_scale, kLayout);
+    core::apply_font_sizes(m_stage, m_scale, kFontSizes);
     // 4. Sounds on, reading drill.
     s.sound_on = true;
     select_kind(opyomi);
@@ -111,9 +114,11 @@ frmhyosi::~frmhyosi()
 
 void frmhyosi::build_controls()
 {
-    auto* area = new QWidget(this);
-    area->setObjectName(QStringLiteral("area"));
-    setCentralWidget(area);
+    auto* page = new QWidget(this);
+    setCentralWidget(page);
+    m_stage = new QWidget(page);
+    m_stage->setObjectName(QStringLiteral("stage"));
+    QWidget* area = m_stage;
     const QString pgothic = QStringLiteral("ＭＳ Ｐゴシック");
     const QString gothic = QStringLiteral("ＭＳ ゴシック");
     area->setFont(QFont(pgothic));

@@ -68,6 +68,7 @@ private:
     void mnufont_click();
     void key_down(int key);
 
+    QWidget* m_stage = nullptr;  // holds the controls, centred on a wide screen
     QButtonGroup* m_kind_group = nullptr;
     float m_scale = 1.0f;
     QString m_key_buffer;

@@ -13,6 +13,7 @@
 #include "tests/support/test_folder.h"
 
 #include <QDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -46,6 +47,9 @@ private slots:
 
     void placed_values_data();
     void placed_values();
+
+    void fit_scale_data();
+    void fit_scale();
 
     void ransu_data();
     void ransu();
@@ -330,6 +334,34 @@ void CoreTest::placed_values()
     QFETCH(int, placed);
     QCOMPARE(core::placed(scale, design), placed);
     QCOMPARE(core::placed32(scale, design), placed);
+}
+
+void CoreTest::fit_scale_data()
+{
+    QTest::addColumn<QSize>("inner");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("stage_left");
+    // The design: 800 x 555.
+    QTest::addRow("design size") << QSize(800, 555) << 1.0f << 0;
+    QTest::addRow("4:3, the width decides") << QSize(1024, 746) << 1.28f << 0;
+    QTest::addRow("taller than the design") << QSize(800, 900) << 1.0f << 0;
+    QTest::addRow("16:9, the height limits it, centred") << QSize(1920, 1058) << 1058.0f / 555 << 197;
+}
+
+void CoreTest::fit_scale()
+{
+    QFETCH(QSize, inner);
+    QFETCH(float, scale);
+    QFETCH(int, stage_left);
+    const QSize design(800, 555);
+    const float got = core::fit_scale(inner, design);
+    QCOMPARE(got, scale);
+    // The lowest design row stays inside the window.
+    QVERIFY(core::placed(got, design.height()) <= inner.height());
+    QWidget stage;
+    core::place_stage(&stage, inner, design, got);
+    QCOMPARE(stage.x(), stage_left);
+    QCOMPARE(stage.width(), int(core::placed(got, design.width())));
 }
 
 void CoreTest::ransu_data()
