@@ -169,6 +169,11 @@ private slots:
     void cleanup()
     {
         delete window.data();
+        // Windows that the drill opened in its place.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!w->parent())
+                w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         fake.reset();
         folder.reset();
     }
@@ -195,7 +200,7 @@ private slots:
         QFETCH(QList<double>, draws);
         QFETCH(QList<int>, expected);
         open(draws);
-        QVERIFY(fake->randoms.isEmpty()); // nine draws, no more, no fewer
+        QVERIFY(fake->randoms.isEmpty()); // every one of the nine draws is used
         const core::AskingOrder order = window->jyunban();
         QList<int> sorted(order.begin(), order.end());
         if (!expected.isEmpty())
@@ -476,7 +481,7 @@ private slots:
         open();
         QWidget* b = window->pickotae;
         const QImage empty = board();
-        // Before any stroke: the empty board, and the pen still shows on it.
+        // Before any stroke: the empty board.
         window->cmdyarinaosi->click();
         QCOMPARE(board(), empty);
         stroke(b, {{50, 50}, {150, 80}});
@@ -648,6 +653,22 @@ private slots:
         QVERIFY(all_of_colour(panel.copy(0, side, panel.width(), panel.height() - side), kGreen));
         window->mnukakusu->trigger();
         QVERIFY(!window->pichozon->isVisible());
+    }
+
+    void back_to_title()
+    {
+        core::app_state().mondai_folder = QStringLiteral("app_path");
+        open();
+        check_and_mark_right();
+        window->mnumodoru->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QWidget* title = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmhyosi") && w->isVisible())
+                title = w;
+        QVERIFY(title);
+        QVERIFY(fake->messages.isEmpty());
     }
 
     void menus_and_help()
