@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -444,6 +445,39 @@ private slots:
         QCOMPARE(img.pixelColor(100 - half - 2, 100), kGreen);
         QCOMPARE(img.pixelColor(150, 100 + half + 2), kGreen);
         QCOMPARE(img.pixelColor(300, 300), kGreen);
+    }
+
+    // A segment repaints only the rectangle it covers, so that the board keeps up at any size.
+    void segment_repaints_its_rectangle()
+    {
+        struct PaintSpy : QObject {
+            QRegion region;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        platform::PictureBox box;
+        box.resize(400, 300);
+        box.set_back_color(kGreen);
+        box.set_fore_color(kWhite);
+        box.set_draw_width(10);
+        box.installEventFilter(&spy);
+        box.show();
+        QTRY_VERIFY(!spy.region.isEmpty());
+        QCOMPARE(spy.region.boundingRect(), box.rect());
+        spy.region = QRegion();
+        box.set_current_point(QPointF(100, 100));
+        box.line_to(QPointF(180, 140));
+        QTRY_VERIFY(!spy.region.isEmpty());
+        const QRect painted = spy.region.boundingRect();
+        QVERIFY2(QRect(QPoint(94, 94), QPoint(186, 146)).contains(painted),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(painted.x()).arg(painted.y())
+                                .arg(painted.width()).arg(painted.height())));
+        QVERIFY(painted.contains(QRect(QPoint(95, 95), QPoint(185, 145))));
+        QCOMPARE(box.grab().toImage().pixelColor(140, 120), kWhite);
     }
 
     void other_buttons_draw_nothing_data()
