@@ -1,0 +1,107 @@
+#include "writing/frmfutosa.h"
+
+#include "core/app_state.h"
+#include "core/layout.h"
+#include "writing/looks.h"
+
+#include <QButtonGroup>
+#include <QIcon>
+#include <QPushButton>
+
+namespace {
+
+// Places in twips (left, top, width, height), 15 twips to a pixel.
+struct TwipRect {
+    int left, top, width, height;
+};
+constexpr int kTwipsPerPixel = 15;
+constexpr TwipRect kOptionPlaces[] = {
+    {240, 240, 1935, 495}, {240, 720, 1935, 495}, {240, 1200, 1935, 495},
+    {240, 1680, 1935, 495}, {240, 2160, 1935, 495},
+};
+constexpr TwipRect kCommandPlace{480, 2880, 1455, 495};
+constexpr int kWidthTwips = 2460;
+constexpr int kHeightTwips = 3450;
+constexpr int kNormalWidth = 2;
+
+QRect pixels(const TwipRect& r)
+{
+    return QRect(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
+                 r.height / kTwipsPerPixel);
+}
+
+QFont pgothic_bold(double points)
+{
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmfutosa"));
+    setWindowTitle(QStringLiteral("線の太さ"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/writing/futosa.svg")));
+    setFixedSize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
+
+    static const char* const names[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
+    static const char16_t* const captions[] = {u"もっとほそい", u"ほそい", u"ふつう", u"ふとい",
+                                               u"もっとふとい"};
+    QPushButton** options[] = {&Option1, &Option2, &Option3, &Option4, &Option5};
+    m_group = new QButtonGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
+        button->setObjectName(QString::fromLatin1(names[i]));
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setStyleSheet(writing::button_style(QColor(255, 255, 0)));
+        button->setFont(pgothic_bold(14.25));
+        button->setGeometry(pixels(kOptionPlaces[i]));
+        m_group->addButton(button, i);
+        connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
+        *options[i] = button;
+    }
+
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setFont(pgothic_bold(15.75));
+    Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
+    Command1->setGeometry(pixels(kCommandPlace));
+    connect(Command1, &QPushButton::clicked, this, &frmfutosa::Command1_click);
+
+    // Load: centred, "ふつう" selected.
+    core::place_centred(this);
+    select_option(kNormalWidth);
+}
+
+QPushButton* frmfutosa::option(int index) const
+{
+    return static_cast<QPushButton*>(m_group->button(index));
+}
+
+void frmfutosa::select_option(int index)
+{
+    option(index)->setChecked(true);
+    option_click(index);
+}
+
+void frmfutosa::option_click(int index)
+{
+    core::app_state().pen_width = static_cast<qint16>(index);
+}
+
+void frmfutosa::Command1_click()
+{
+    accept();
+}
+
+void open_frmfutosa(QWidget* parent)
+{
+    frmfutosa dialog(parent);
+    dialog.exec();
+}
