@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int kDesignWidth = 1016;
+// The design's extent: 1016 wide, 650 high.
+constexpr QSize kDesign(1016, 650);
 
 constexpr core::LayoutRow kLayout[] = {
     {"lblkai", 300, 60, 100, 20},
@@ -114,9 +115,11 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     build_menus();
 
     core::AppState& s = core::app_state();
-    // 1. Full screen; the scale follows the inner width.
-    const QSize inner = core::place_full_screen(this);
-    m_scale = static_cast<float>(inner.width()) / kDesignWidth;
+    // 1. Full screen; the scale follows the inner width, as far as the height allows.
+    QSize inner = core::place_full_screen(this);
+    inner.rheight() -= menuBar()->sizeHint().height();
+    m_scale = core::fit_scale(inner, kDesign);
+    core::place_stage(m_area, inner, kDesign, m_scale);
     // 2. Layout.
     set_form();
     // The backup starts as the empty board, so that undo before the first stroke shows the
@@ -156,9 +159,11 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
 
 void frmkanjik::build_controls()
 {
-    auto* area = new QWidget(this);
+    auto* page = new QWidget(this);
+    setCentralWidget(page);
+    auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
-    setCentralWidget(area);
+    m_area = area;
     area->setFont(QFont(QStringLiteral("ＭＳ 明朝"), 12));
 
     auto make_label = [area](const char* name) {
@@ -318,7 +323,7 @@ void frmkanjik::build_menus()
 
 void frmkanjik::set_form()
 {
-    QWidget* area = centralWidget();
+    QWidget* area = m_area;
     // 1. Places.
     core::apply_layout(area, m_scale, kLayout);
     // 2. Captions.

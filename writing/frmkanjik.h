@@ -93,6 +93,7 @@ private:
     void cmdcolor_click();
 
     float m_scale = 1.0f;
+    QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
     core::AskingOrder m_jyunban{};
     int m_mondai_no = 0;
     bool m_rensyu_chu = false;

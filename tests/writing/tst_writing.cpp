@@ -359,7 +359,7 @@ private slots:
     {
         open();
         const float sc = window->scale();
-        QCOMPARE(sc, float(window->centralWidget()->width()) / 1016.f);
+        QCOMPARE(sc, float(window->findChild<QWidget*>("area")->width()) / 1016.f);
         const auto placed = [sc](int x, int y, int w, int h) {
             return QRect(core::placed(sc, x), core::placed(sc, y), core::placed(sc, w),
                          core::placed(sc, h));
@@ -375,9 +375,9 @@ private slots:
         // The saved answers, when shown, lie over everything, the highlight included.
         window->mnudasu->trigger();
         const QPoint over_sentence = window->lblkana->geometry().center();
-        QCOMPARE(window->centralWidget()->childAt(over_sentence), window->pichozon);
+        QCOMPARE(window->findChild<QWidget*>("area")->childAt(over_sentence), window->pichozon);
         window->mnukakusu->trigger();
-        QCOMPARE(window->centralWidget()->childAt(over_sentence), window->lblkana);
+        QCOMPARE(window->findChild<QWidget*>("area")->childAt(over_sentence), window->lblkana);
     }
 
     void highlight_over_span_data()
