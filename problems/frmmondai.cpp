@@ -180,6 +180,8 @@ frmmondai::frmmondai(QWidget* parent) : QMainWindow(parent)
     edit_index = 0;
     s.mondai_pos.fill(0);
     s.mondai_len.fill(0);
+    // Typing can start at once.
+    Text1->setFocus();
 }
 
 void frmmondai::build_controls()
@@ -515,4 +517,6 @@ void open_frmmondai()
 {
     auto* window = new frmmondai;
     window->show();
+    // The title screen that opened it closes next: the keyboard comes here.
+    window->activateWindow();
 }

@@ -142,6 +142,7 @@ private slots:
         QCOMPARE(w->Label1->text(), QStringLiteral("第１問"));
         QCOMPARE(w->Label2->text(), QString());
         QCOMPARE(core::app_state().mondai_last, 0);
+        QCOMPARE(w->focusWidget(), w->Text1);
     }
 
     void ten_typed_problems_save_byte_exact()
