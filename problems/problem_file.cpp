@@ -4,6 +4,8 @@
 #include "core/text_record.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+
 namespace problems {
 
 bool read_problem_file(const QString& path, bool kaki_mode, core::AppState& state)
@@ -47,19 +49,29 @@ bool load_problem_file(QWidget* parent, const QString& path, bool kaki_mode)
     return false;
 }
 
-SaveResult save_problem_file(const QString& path, const core::AppState& state)
+SaveResult check_problem_texts(const core::AppState& state)
 {
-    const int last = state.mondai_last;
-    if (last < 0 || last >= core::kProblemSlots)
-        return {SaveResult::Kind::WriteFailed};
-    core::RecordWriter writer;
-    writer.integer(last);
-    writer.end_line();
+    const int last = std::min<int>(state.mondai_last, core::kProblemSlots - 1);
     for (int i = 0; i <= last; ++i) {
         if (const auto fault = core::text_fault(state.mondai_text[i]); fault != core::TextFault::None)
             return {SaveResult::Kind::BadText, i, false, fault};
         if (const auto fault = core::text_fault(state.mondai_kanji[i]); fault != core::TextFault::None)
             return {SaveResult::Kind::BadText, i, true, fault};
+    }
+    return {};
+}
+
+SaveResult save_problem_file(const QString& path, const core::AppState& state)
+{
+    const int last = state.mondai_last;
+    if (last < 0 || last >= core::kProblemSlots)
+        return {SaveResult::Kind::WriteFailed};
+    if (const SaveResult texts = check_problem_texts(state); !texts)
+        return texts;
+    core::RecordWriter writer;
+    writer.integer(last);
+    writer.end_line();
+    for (int i = 0; i <= last; ++i) {
         writer.text(state.mondai_text[i]);
         writer.text(state.mondai_kanji[i]);
         writer.integer(state.mondai_pos[i]);

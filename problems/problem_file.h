@@ -32,6 +32,11 @@ struct SaveResult {
     explicit operator bool() const { return kind == Kind::Saved; }
 };
 
+// Finds the first text of problems 0 to mondai_last that the file cannot keep (a double
+// quote, a line break, a character outside code page 932): Kind::BadText naming it, else
+// Kind::Saved.
+SaveResult check_problem_texts(const core::AppState& state);
+
 // Writes problems 0 to mondai_last of `state` to `path`, replacing any file there
 // atomically. A text that the file cannot keep (a double quote, a line break, a character
 // outside code page 932) writes nothing and names the problem.
