@@ -2,7 +2,6 @@
 #include "core/windows.h"
 
 void open_frmkanjik() {}
-void open_frmkanjiy1() {}
 void open_frmmondai() {}
 void open_frmtokuten() {}
 void open_frmkekka(QWidget*) {}
