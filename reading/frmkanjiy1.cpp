@@ -153,6 +153,8 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
         set_user_face(w);
     // 7. The first problem.
     mondai_hyoji();
+    // Typing on the computer's keyboard goes to the entry from the start.
+    txtkana->setFocus();
 }
 
 void frmkanjiy1::build_controls()
