@@ -193,7 +193,8 @@ void frmkanjiy1::build_controls()
     set_colours(lblmondai, Qt::black, Qt::white);
 
     lblhinto = make_label("lblhinto", QStringLiteral("？"));
-    lblhinto->setAlignment(Qt::AlignCenter);
+    // Centred across, drawn from the top, clear of the buttons that overlap its foot.
+    lblhinto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblhinto->setFont(gothic(true));
     set_colours(lblhinto, QColor(255, 0, 255));
     lblhinto->installEventFilter(this);
@@ -204,7 +205,7 @@ void frmkanjiy1::build_controls()
     txtkana->setMaxLength(std::numeric_limits<int>::max());
 
     lblmaru = make_label("lblmaru", QStringLiteral("○"));
-    lblmaru->setAlignment(Qt::AlignCenter);
+    lblmaru->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblmaru->setFont(gothic(false));
     set_colours(lblmaru, QColor(255, 0, 0));
     lblmaru->hide();
