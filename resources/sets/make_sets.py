@@ -259,6 +259,11 @@ SETS = [
 def problem_line(marked, answer):
     start, end = marked.index("["), marked.index("]")
     sentence = marked.replace("[", "").replace("]", "")
+    span = marked[start + 1:end]
+    if len(sentence) > 10 or not 1 <= len(answer) <= 2:
+        raise ValueError(f"{marked}: at most ten characters and an answer of one or two")
+    if not span or not all("\u3041" <= c <= "\u3096" for c in span):
+        raise ValueError(f"{marked}: the span must be hiragana")
     return f'"{sentence}","{answer}",{start + 1},{end - start - 1}\r\n'
 
 
