@@ -1,0 +1,131 @@
+# cmake -DMODE=fresh|over -DBUILD=<build dir> -DSOURCE=<source dir> -DEXECUTABLE=<built kanji3>
+#       -DWORK=<scratch dir> [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
+#
+# fresh: installs into an empty prefix and checks that the program folder holds exactly what
+#        a first start needs, byte for byte, and the desktop entry and icon.
+# over:  fills the program folder with a user's settings, results, learners and problem sets
+#        first, installs over it, and checks that every one of those files is unchanged.
+
+set(failures 0)
+macro(fail text)
+  message(SEND_ERROR "${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# The bytes of a file as lower-case hex, "" when it is missing.
+function(file_hex path out)
+  if(EXISTS "${path}")
+    file(READ "${path}" hex HEX)
+  else()
+    set(hex "")
+  endif()
+  set(${out} "${hex}" PARENT_SCOPE)
+endfunction()
+
+function(expect_hex path expected what)
+  file_hex("${path}" actual)
+  if(NOT EXISTS "${path}")
+    fail("${what}: ${path} is missing")
+  elseif(NOT actual STREQUAL expected)
+    fail("${what}: ${path} holds ${actual}, expected ${expected}")
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+function(expect_same path reference what)
+  file_hex("${reference}" expected)
+  expect_hex("${path}" "${expected}" "${what}")
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+set(prefix "${WORK}/prefix")
+set(app "${prefix}/kanji3")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${prefix}")
+
+file(GLOB bundled RELATIVE "${SOURCE}/resources/sets" "${SOURCE}/resources/sets/*.ka3")
+if(NOT bundled)
+  fail("no bundled problem sets in ${SOURCE}/resources/sets")
+endif()
+
+if(MODE STREQUAL "over")
+  file(GLOB user_files RELATIVE "${FIXTURES}" "${FIXTURES}/*")
+  file(MAKE_DIRECTORY "${app}")
+  foreach(name ${user_files})
+    file(COPY_FILE "${FIXTURES}/${name}" "${app}/${name}")
+  endforeach()
+  list(FIND bundled "01がっこう.ka3" changed_set)
+  list(FIND user_files "01がっこう.ka3" user_has_it)
+  if(changed_set LESS 0 OR user_has_it LESS 0)
+    fail("the fixture is meant to change the bundled set 01がっこう.ka3")
+  endif()
+endif()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${prefix}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+expect_same("${app}/kanji3" "${EXECUTABLE}" "executable")
+foreach(name seikai.wav matigai.wav)
+  expect_same("${app}/${name}" "${SOURCE}/resources/${name}" "sound")
+endforeach()
+
+if(MODE STREQUAL "fresh")
+  # "app_path","ＭＳ 明朝",#FALSE#,#FALSE# CR LF in code page 932
+  expect_hex("${app}/yomisettei.dat"
+    "226170705f70617468222c22826c82722096be92a9222c2346414c5345232c2346414c5345230d0a"
+    "default settings")
+  expect_hex("${app}/kanji23.dat" "300d0a" "results for everyone, no record")
+  expect_hex("${app}/k3siyou.dat" "2030200d0a" "learner list, no learner")
+  foreach(name ${bundled})
+    expect_same("${app}/${name}" "${SOURCE}/resources/sets/${name}" "bundled set")
+  endforeach()
+
+  # Nothing else: no learner's results, no other set, no leftovers of the build.
+  file(GLOB present RELATIVE "${app}" "${app}/*")
+  set(wanted kanji3 seikai.wav matigai.wav yomisettei.dat kanji23.dat k3siyou.dat ${bundled})
+  list(SORT present)
+  list(SORT wanted)
+  if(NOT present STREQUAL wanted)
+    fail("the fresh program folder holds\n  ${present}\nexpected\n  ${wanted}")
+  endif()
+
+  set(entry "${prefix}/share/applications/kanji3.desktop")
+  if(NOT EXISTS "${entry}")
+    fail("the desktop entry ${entry} is missing")
+  else()
+    file(STRINGS "${entry}" lines ENCODING UTF-8)
+    foreach(line "[Desktop Entry]" "Type=Application" "Exec=\"${app}/kanji3\"" "Path=${app}"
+                 "Icon=kanji3")
+      list(FIND lines "${line}" at)
+      if(at LESS 0)
+        fail("the desktop entry lacks the line ${line}")
+      endif()
+    endforeach()
+    list(FILTER lines INCLUDE REGEX "^Categories=(.*;)?Education;")
+    if(NOT lines)
+      fail("the desktop entry is not in the category Education")
+    endif()
+  endif()
+  expect_same("${prefix}/share/icons/hicolor/scalable/apps/kanji3.svg"
+              "${SOURCE}/resources/kanji3.svg" "icon")
+else()
+  foreach(name ${user_files})
+    expect_same("${app}/${name}" "${FIXTURES}/${name}" "the user's file")
+  endforeach()
+  # The sets that the user did not have yet arrive.
+  foreach(name ${bundled})
+    list(FIND user_files "${name}" at)
+    if(at LESS 0)
+      expect_same("${app}/${name}" "${SOURCE}/resources/sets/${name}" "bundled set")
+    endif()
+  endforeach()
+endif()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} check(s) failed")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "install (${MODE}): all checks passed")

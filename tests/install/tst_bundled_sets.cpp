@@ -1,0 +1,116 @@
+// The files that a fresh program folder gets: every bundled problem set loads for both drills
+// and is, byte for byte, what the program's own writer makes of it; the default data files
+// are what the program itself writes for the same state.
+
+#include "core/app_state.h"
+#include "core/folders.h"
+#include "core/settings_store.h"
+#include "core/text_record.h"
+#include "problems/problem_file.h"
+#include "tests/support/test_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kResources = QStringLiteral(KANJI_RESOURCES_DIR);
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_bundled_sets : public QObject {
+    Q_OBJECT
+private slots:
+    void set_is_what_the_writer_makes_data();
+    void set_is_what_the_writer_makes();
+    void default_file_is_what_the_program_writes_data();
+    void default_file_is_what_the_program_writes();
+};
+
+void tst_bundled_sets::set_is_what_the_writer_makes_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir sets(kResources + QStringLiteral("/sets"));
+    const auto names = sets.entryList({QStringLiteral("*.ka3")}, QDir::Files, QDir::Name);
+    QVERIFY2(!names.isEmpty(), "no bundled problem sets");
+    for (const auto& name : names)
+        QTest::addRow("%s", qPrintable(name)) << sets.filePath(name);
+}
+
+void tst_bundled_sets::set_is_what_the_writer_makes()
+{
+    QFETCH(QString, path);
+    testing::TestFolder folder;
+
+    core::AppState reading;
+    QVERIFY(problems::read_problem_file(path, false, reading));
+    QCOMPARE(reading.mondai_last, 9);
+
+    core::AppState writing;
+    QVERIFY(problems::read_problem_file(path, true, writing));
+    QCOMPARE(writing.mondai_last, 9);
+    for (int i = 0; i <= 9; ++i) {
+        QCOMPARE(reading.mondai_kanji_y[i], writing.mondai_kanji[i]);
+        const auto& text = writing.mondai_text[i];
+        QVERIFY2(text.size() <= 10, qPrintable(text));
+        QVERIFY2(writing.mondai_kanji[i].size() >= 1 && writing.mondai_kanji[i].size() <= 2,
+                 qPrintable(text));
+        // The span lies inside the sentence, so both drills can show and replace it.
+        QVERIFY2(writing.mondai_pos[i] >= 1 && writing.mondai_len[i] >= 1
+                     && writing.mondai_pos[i] + writing.mondai_len[i] - 1 <= text.size(),
+                 qPrintable(text));
+    }
+
+    const QString copy = folder.file(QStringLiteral("copy.ka3"));
+    QVERIFY(problems::save_problem_file(copy, writing));
+    QCOMPARE(file_bytes(copy), file_bytes(path));
+}
+
+void tst_bundled_sets::default_file_is_what_the_program_writes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("written");
+
+    // The settings of a first start: the problem folder is the program's own, the default
+    // typeface upright and normal weight.
+    QByteArray settings;
+    {
+        testing::TestFolder folder;
+        auto& state = core::app_state();
+        state.font_name = core::kDefaultFontName;
+        state.font_bold = false;
+        state.font_italic = false;
+        if (core::store_settings_file(QString::fromLatin1(core::kAppPathToken)))
+            settings = folder.read(QString::fromLatin1(core::kSettingsFileName));
+    }
+    QTest::addRow("yomisettei.dat") << QStringLiteral("yomisettei.dat") << settings;
+
+    // The results for everyone as erasing them leaves the file: the count line 0.
+    core::RecordWriter results;
+    results.integer(0);
+    results.end_line();
+    QTest::addRow("kanji23.dat") << QStringLiteral("kanji23.dat") << testing::sjis(results.contents());
+
+    // The learner list without learners: the count 0 in print form.
+    core::RecordWriter learners;
+    learners.print_number(0);
+    QTest::addRow("k3siyou.dat") << QStringLiteral("k3siyou.dat") << testing::sjis(learners.contents());
+}
+
+void tst_bundled_sets::default_file_is_what_the_program_writes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, written);
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(file_bytes(kResources + u'/' + name), written);
+}
+
+QTEST_MAIN(tst_bundled_sets)
+#include "tst_bundled_sets.moc"
