@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kDesignHeight = 573;
+// The design's extent: 573 high (the reference of the scale), 800 wide.
+constexpr QSize kDesign(800, 573);
 constexpr int kProblemsPerRun = 10;
 constexpr int kPauseMs = 1000;
 
@@ -130,10 +131,13 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
     connect(pause_timer, &QTimer::timeout, this, &frmkanjiy1::pause_over);
 
     // 1. The sound files are found in the program's own folder by their full paths.
-    // 2. Full screen; the scale follows the height of the area below the menu bar.
+    // 2. Full screen; the scale follows the height of the area below the menu bar, as far as
+    // the width allows.
     core::place_full_screen(this);
     layout()->activate();
-    m_scale = static_cast<float>(centralWidget()->height()) / kDesignHeight;
+    const QSize inner = centralWidget()->size();
+    m_scale = core::fit_scale(inner, kDesign);
+    core::place_stage(m_area, inner, kDesign, m_scale);
     // 3. and 4. Layout, font sizes and the marks' captions.
     haichi();
     moji_size();
@@ -159,9 +163,11 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
 
 void frmkanjiy1::build_controls()
 {
-    auto* area = new QWidget(this);
+    auto* page = new QWidget(this);
+    setCentralWidget(page);
+    auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
-    setCentralWidget(area);
+    m_area = area;
     area->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
 
     auto make_label = [area](const char* name, const QString& caption) {
@@ -265,7 +271,7 @@ void frmkanjiy1::build_menus()
 // Places the board and its keys, the other controls, and the score marks.
 void frmkanjiy1::haichi()
 {
-    QWidget* area = centralWidget();
+    QWidget* area = m_area;
     core::apply_layout(area, m_scale, kBoardRow);
     // The keys are all of the rounded key size; their positions follow the exact pitch, so
     // that the rows and columns meet edge to edge without drifting.
@@ -300,7 +306,7 @@ void frmkanjiy1::moji_size()
 {
     for (int i = 0; i < reading::kKeyCount; ++i)
         set_points(lbl1[i], m_scale * (reading::key_is_small_kana(i) ? kSmallKanaPoints : kKeyPoints));
-    core::apply_font_sizes(centralWidget(), m_scale, kFontSizes);
+    core::apply_font_sizes(m_area, m_scale, kFontSizes);
     for (QLabel* mark : lblten)
         set_points(mark, m_scale * kMarkPoints);
 }

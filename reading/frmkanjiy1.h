@@ -81,4 +81,5 @@ private:
     void mnuend_click();
 
     float m_scale = 1.0f;
+    QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
 };
