@@ -4,6 +4,3 @@
 void open_frmkanjik() {}
 void open_frmkanjiy1() {}
 void open_frmmondai() {}
-void open_frmtokuten() {}
-void open_frmkekka(QWidget*) {}
-void open_frmsiyousya(QWidget*) {}
