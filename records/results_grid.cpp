@@ -33,11 +33,10 @@ ResultsGrid::ResultsGrid(int rows, int cols, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setHighlightSections(false);
-    setStyleSheet(QString::fromLatin1(kHeadingStyle));
-
     m_corner = new QLabel(this);
     m_corner->setObjectName(QStringLiteral("corner"));
     m_corner->setAutoFillBackground(true);
+    setStyleSheet(QString::fromLatin1(kHeadingStyle));
 
     for (int row = 1; row < rows; ++row)
         setVerticalHeaderItem(row - 1, new QTableWidgetItem);
@@ -127,6 +126,8 @@ int ResultsGrid::col_width(int col) const
 void ResultsGrid::updateGeometries()
 {
     QTableWidget::updateGeometries();
+    if (!m_corner)
+        return;
     const int frame = frameWidth();
     m_corner->setGeometry(frame, frame, verticalHeader()->width(), horizontalHeader()->height());
     m_corner->raise();
