@@ -369,6 +369,17 @@ void tst_records::menu_shortcuts_and_help()
     QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(!window || !window->isVisible());
     QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"じろう\""))));
+
+    // Enter in the name box presses OK.
+    window = new frmkekka;
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->txtnamae->setFocus();
+    window->txtnamae->setText(QStringLiteral("さぶろう"));
+    QTest::keyClick(window->txtnamae, Qt::Key_Return);
+    QVERIFY(!window || !window->isVisible());
+    QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"さぶろう\""))));
 }
 
 void tst_records::score_screen_sizes_at_inner_height_740_data()
@@ -410,28 +421,40 @@ void tst_records::score_screen_sizes_at_inner_height_740()
 void tst_records::run_is_recorded_only_when_the_table_is_in_use_data()
 {
     QTest::addColumn<bool>("in_use");
-    QTest::addRow("in use") << true;
-    QTest::addRow("not in use") << false;
+    QTest::addColumn<QString>("learner");
+    QTest::addRow("in use, everyone") << true << QString();
+    QTest::addRow("in use, learner たろう") << true << QStringLiteral("たろう");
+    QTest::addRow("not in use") << false << QString();
 }
 
 void tst_records::run_is_recorded_only_when_the_table_is_in_use()
 {
     QFETCH(bool, in_use);
+    QFETCH(QString, learner);
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
+    m_folder->write(kTaro, three);
     core::AppState& s = core::app_state();
     s.use_records = in_use;
+    s.learner_chosen = !learner.isEmpty();
+    s.learner_name = learner;
     auto* window = new frmtokuten;
     window->show();
     QCOMPARE(s.record_pending, false);
     QCOMPARE(window->cmdkekka->isVisible(), in_use);
     QCOMPARE(window->results_window() != nullptr, in_use);
-    if (in_use) {
+    const QString recorded_in = !in_use ? QString() : learner.isEmpty() ? kShared : kTaro;
+    for (const QString& name : {kShared, kTaro}) {
+        const QByteArray bytes = m_folder->read(name);
+        if (name != recorded_in) {
+            QCOMPARE(bytes, three);
+            continue;
+        }
         QVERIFY(!window->results_window()->isVisible());
-        QVERIFY(m_folder->read(kShared).startsWith("4\r\n"));
-        QVERIFY(m_folder->read(kShared).endsWith(sjis(QStringLiteral("\"70点\"\r\n"))));
-    } else {
-        QCOMPARE(m_folder->read(kShared), three);
+        // The run takes the school year of the record before it.
+        QVERIFY(bytes.startsWith("4\r\n"));
+        QVERIFY(bytes.endsWith(sjis(u'"' + learner + QStringLiteral(
+            "\"\r\n\"26/12/20\"\r\n\"２年\"\r\n\"かく,もんだい1\"\r\n\"70点\"\r\n"))));
     }
 }
 
