@@ -7,7 +7,6 @@
 
 class QLabel;
 class QPushButton;
-class QSvgRenderer;
 class frmkekka;
 
 class frmtokuten : public QMainWindow {
