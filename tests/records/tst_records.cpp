@@ -318,6 +318,18 @@ void tst_records::texts_the_file_cannot_keep_are_refused()
     QVERIFY(m_services->messages[1].text.contains(QStringLiteral("🍛")));
     QCOMPARE(window->record_count(), 3);
     QCOMPARE(m_folder->read(kShared), three);
+    delete window;
+
+    // A learner name that would put the results file outside the program's folder.
+    s.study_label = QStringLiteral("かく,もんだい1");
+    s.learner_chosen = true;
+    s.learner_name = QStringLiteral("/../../そと");
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries);
+    window = new frmkekka;
+    QCOMPARE(m_services->messages.size(), 3);
+    QVERIFY(m_services->messages[2].text.contains(QStringLiteral("使えません")));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries), before);
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("../そと.dat"))));
 }
 
 void tst_records::grid_headings_and_row_labels()
