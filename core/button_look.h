@@ -1,0 +1,20 @@
+#pragma once
+// The graphical style of buttons and option buttons: a face in the button's own background
+// colour with an outset border that turns inset while it is pressed or, for an option,
+// selected.
+
+#include <QColor>
+#include <QString>
+
+namespace core {
+
+inline QString graphical_button_style(QColor face, QColor text = QColor(0, 0, 0))
+{
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: 2px outset #808080; }"
+               "QPushButton:pressed, QPushButton:checked { border: 3px inset #404040; }"
+               "QPushButton:disabled { color: #808080; }")
+        .arg(face.name(), text.name());
+}
+
+} // namespace core
