@@ -1,6 +1,7 @@
 #include "problems/frmmondai.h"
 
 #include "core/app_state.h"
+#include "core/button_look.h"
 #include "core/folders.h"
 #include "core/layout.h"
 #include "core/text_record.h"
@@ -69,15 +70,6 @@ const QString kHelpText = QStringLiteral(
     "\r"
     "文字数--読み仮名の文字数です。\r"
     "　　　　「かわ」は、２です。");
-
-// A button drawn in the graphical style: its face in the given colour.
-QString face_style(const char* face)
-{
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: rgb(0,0,0); border: 2px outset #808080; }"
-               "QPushButton:pressed { border: 3px inset #404040; }")
-        .arg(QLatin1String(face));
-}
 
 // Text given by the program may be longer than what the user can type into the box (a set
 // read from a file); the box then shows it whole rather than cutting it.
@@ -208,12 +200,12 @@ void frmmondai::build_controls()
         return box;
     };
     auto make_button = [area](const char* name, const QString& caption, const QString& tip,
-                              const char* face) {
+                              QColor face) {
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
-        if (face)
-            button->setStyleSheet(face_style(face));
+        if (face.isValid())
+            button->setStyleSheet(core::graphical_button_style(face));
         return button;
     };
 
@@ -223,7 +215,7 @@ void frmmondai::build_controls()
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label2->setPalette(red);
     cmdyomikomu = make_button("cmdyomikomu", QStringLiteral("よみこむ"),
-                              QStringLiteral("今まで作った問題をよみこみます。"), nullptr);
+                              QStringLiteral("今まで作った問題をよみこみます。"), QColor());
     Label3 = make_label("Label3",
                         QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"),
                         true);
@@ -237,16 +229,16 @@ void frmmondai::build_controls()
     Label6 = make_label("Label6", QStringLiteral("文字数"), false);
     Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く"));
     cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"),
-                            QStringLiteral("前の問題にもどります。"), "rgb(255,255,0)");
+                            QStringLiteral("前の問題にもどります。"), QColor(255, 255, 0));
     cmdtugi = make_button("cmdtugi", QStringLiteral("次の問題"),
-                          QStringLiteral("次の問題を作ります。"), "rgb(255,255,0)");
+                          QStringLiteral("次の問題を作ります。"), QColor(255, 255, 0));
     cmdtugi->setDefault(true);
     cmdkesu = make_button("cmdkesu", QStringLiteral("けす"), QStringLiteral("問題をけします。"),
-                          "rgb(255,255,0)");
+                          QColor(255, 255, 0));
     cmdhozon = make_button("cmdhozon", QStringLiteral("保存する"),
-                           QStringLiteral("作った問題を保存します。"), "rgb(0,255,0)");
+                           QStringLiteral("作った問題を保存します。"), QColor(0, 255, 0));
     cmdcancel = make_button("cmdcancel", QStringLiteral("表紙へ"),
-                            QStringLiteral("前の画面にもどります。"), "rgb(0,255,255)");
+                            QStringLiteral("前の画面にもどります。"), QColor(0, 255, 255));
 
     connect(cmdyomikomu, &QPushButton::clicked, this, &frmmondai::cmdyomikomu_click);
     connect(cmdmodoru, &QPushButton::clicked, this, &frmmondai::cmdmodoru_click);

@@ -1,6 +1,7 @@
 #include "reading/frmkanjiy1.h"
 
 #include "core/app_state.h"
+#include "core/button_look.h"
 #include "core/folders.h"
 #include "core/layout.h"
 #include "core/startup.h"
@@ -59,17 +60,6 @@ constexpr float kSmallKanaPoints = 20;
 constexpr float kMarkPoints = 16;
 
 const QString kGothic = QStringLiteral("ＭＳ ゴシック");
-
-// A button drawn in the graphical style: a coloured face with an outset border that turns
-// inset while it is pressed.
-QString button_style(const QColor& face)
-{
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: black; border: 2px outset #808080; }"
-               "QPushButton:pressed { border: 2px inset #404040; }"
-               "QPushButton:disabled { color: #808080; }")
-        .arg(face.name());
-}
 
 void set_colours(QWidget* w, const QColor& text, const QColor& ground = QColor())
 {
@@ -178,7 +168,7 @@ void frmkanjiy1::build_controls()
     auto make_button = [area](const char* name, const QString& caption, QColor face) {
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(button_style(face));
+        button->setStyleSheet(core::graphical_button_style(face));
         button->setFont(gothic(true));
         return button;
     };
@@ -298,7 +288,7 @@ void frmkanjiy1::kenban()
 {
     for (int i = 0; i < reading::kKeyCount; ++i) {
         lbl1[i]->setText(reading::key_caption(i));
-        lbl1[i]->setStyleSheet(button_style(reading::palette_color(reading::key_palette_index(i))));
+        lbl1[i]->setStyleSheet(core::graphical_button_style(reading::palette_color(reading::key_palette_index(i))));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "title/frmhyosi.h"
 
 #include "core/app_state.h"
+#include "core/button_look.h"
 #include "core/folders.h"
 #include "core/layout.h"
 #include "core/settings_store.h"
@@ -40,17 +41,6 @@ constexpr core::FontSizeRow kFontSizes[] = {
 
 // The design's extent: 800 wide, its lowest row ending 55 units above the bottom.
 constexpr QSize kDesign(800, 555);
-
-// A button drawn in the graphical style: a coloured face with an outset border that turns
-// inset while it is pressed or, for an option, selected.
-QString button_style(const char* face, const char* text = "rgb(0,0,0)")
-{
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: %2; border: 2px outset #808080; }"
-               "QPushButton:pressed, QPushButton:checked { border: 3px inset #404040; }"
-               "QPushButton:disabled { color: #808080; }")
-        .arg(QLatin1String(face), QLatin1String(text));
-}
 
 QFont face(const QString& family, bool bold)
 {
@@ -135,7 +125,7 @@ void frmhyosi::build_controls()
     m_kind_group = new QButtonGroup(this);
     for (QPushButton* option : {opyomi, opkaki}) {
         option->setCheckable(true);
-        option->setStyleSheet(button_style("rgb(0,0,255)", "rgb(255,0,0)"));
+        option->setStyleSheet(core::graphical_button_style(QColor(0, 0, 255), QColor(255, 0, 0)));
         option->setFont(face(pgothic, true));
         m_kind_group->addButton(option);
     }
@@ -164,20 +154,20 @@ void frmhyosi::build_controls()
     imghyosi->setObjectName(QStringLiteral("imghyosi"));
 
     cmdok = make_button("cmdok", QStringLiteral("がくしゅうをはじめる"));
-    cmdok->setStyleSheet(button_style("rgb(0,255,0)"));
+    cmdok->setStyleSheet(core::graphical_button_style(QColor(0, 255, 0)));
     cmdok->setFont(face(gothic, true));
     connect(cmdok, &QPushButton::clicked, this, &frmhyosi::start_run);
 
     cmdsiyosya = make_button("cmdsiyosya", QStringLiteral("学習する人"));
-    cmdsiyosya->setStyleSheet(button_style("rgb(255,255,255)"));
+    cmdsiyosya->setStyleSheet(core::graphical_button_style(QColor(255, 255, 255)));
     connect(cmdsiyosya, &QPushButton::clicked, this, &frmhyosi::cmdsiyosya_click);
 
     cmdmondai = make_button("cmdmondai", QStringLiteral("問題をつくる"));
-    cmdmondai->setStyleSheet(button_style("rgb(255,0,255)"));
+    cmdmondai->setStyleSheet(core::graphical_button_style(QColor(255, 0, 255)));
     connect(cmdmondai, &QPushButton::clicked, this, &frmhyosi::cmdmondai_click);
 
     cmdseiseki = make_button("cmdseiseki", QStringLiteral("せいせき"));
-    cmdseiseki->setStyleSheet(button_style("rgb(255,255,0)"));
+    cmdseiseki->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
     connect(cmdseiseki, &QPushButton::clicked, this, &frmhyosi::cmdseiseki_click);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/app_state.h"
 #include "core/layout.h"
-#include "writing/looks.h"
+#include "core/button_look.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -59,7 +59,7 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
         button->setObjectName(QString::fromLatin1(names[i]));
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setStyleSheet(writing::button_style(QColor(255, 255, 0)));
+        button->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
         button->setFont(pgothic_bold(14.25));
         button->setGeometry(pixels(kOptionPlaces[i]));
         m_group->addButton(button, i);

@@ -8,7 +8,7 @@
 #include "platform/picture_box.h"
 #include "platform/platform.h"
 #include "writing/frmfutosa.h"
-#include "writing/looks.h"
+#include "core/button_look.h"
 
 #include <QAction>
 #include <QIcon>
@@ -225,7 +225,7 @@ void frmkanjik::build_controls()
                               const QString& tip, void (frmkanjik::*handler)()) {
         auto* button = new QPushButton(parent);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(writing::button_style(face));
+        button->setStyleSheet(core::graphical_button_style(face));
         button->setToolTip(tip);
         connect(button, &QPushButton::clicked, this, handler);
         return button;
