@@ -88,12 +88,7 @@ void tst_learners::init()
 
 void tst_learners::cleanup()
 {
-    // Parents first take their child windows (the menus) with them.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
+    testing::delete_all_windows();
     m_services.reset();
     m_folder.reset();
 }

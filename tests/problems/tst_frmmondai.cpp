@@ -21,6 +21,8 @@
 
 using testing::FakeServices;
 using testing::TestFolder;
+using testing::delete_all_windows;
+using testing::shown_window;
 
 namespace {
 
@@ -109,13 +111,7 @@ private:
         QCOMPARE(w->Text3->text(), numbers ? QString::fromLatin1(p.pos) : QString());
         QCOMPARE(w->Text4->text(), numbers ? QString::fromLatin1(p.len) : QString());
     }
-    frmhyosi* title_screen() const
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* title = qobject_cast<frmhyosi*>(top); title && title->isVisible())
-                return title;
-        return nullptr;
-    }
+    static frmhyosi* title_screen() { return shown_window<frmhyosi>(); }
 
 private slots:
     void init()
@@ -128,9 +124,7 @@ private slots:
 
     void cleanup()
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            top->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete_all_windows();
         fake.reset();
         folder.reset();
     }

@@ -6,6 +6,7 @@
 #include "core/folders.h"
 #include "core/startup.h"
 #include "reading/frmkanjiy1.h"
+#include "title/frmhyosi.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 
@@ -128,14 +129,6 @@ QColor ground_of(QWidget* w)
     return w->grab().toImage().pixelColor(3, 3);
 }
 
-QWidget* shown_window(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 } // namespace
 
 class TestReading : public QObject {
@@ -179,12 +172,7 @@ void TestReading::init()
 
 void TestReading::cleanup()
 {
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parent())
-            windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
+    testing::delete_all_windows();
     m_services.reset();
     m_folder.reset();
 }
@@ -448,7 +436,7 @@ void TestReading::leaving_during_the_pause()
     (back ? w->mnuback : w->mnuend)->trigger();
     QVERIFY(!w->pause_timer->isActive());
     QCOMPARE(m_services->ended, back ? 0 : 1);
-    QCOMPARE(bool(shown_window("frmhyosi")), back);
+    QCOMPARE(bool(testing::shown_window<frmhyosi>()), back);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(w.isNull(), back);
     if (!back) {

@@ -119,12 +119,7 @@ void tst_records::init()
 
 void tst_records::cleanup()
 {
-    // Parents first take their child windows with them.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
+    testing::delete_all_windows();
     m_services.reset();
     m_folder.reset();
 }
@@ -512,10 +507,7 @@ void tst_records::leaving_the_score_screen_closes_the_results_window()
     flush_deletes();
     QVERIFY(!window);
     QVERIFY(!results);
-    bool title_open = false;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        title_open |= qobject_cast<frmhyosi*>(w) && w->isVisible();
-    QCOMPARE(title_open, way == u"Command2");
+    QCOMPARE(testing::shown_window<frmhyosi>() != nullptr, way == u"Command2");
     QCOMPARE(m_services->ended, 0);
 }
 

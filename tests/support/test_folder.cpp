@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QtTest>
 
@@ -64,6 +65,17 @@ QByteArray sjis(const QString& text)
     if (!bytes)
         qFatal("test text not in code page 932");
     return *bytes;
+}
+
+void delete_all_windows()
+{
+    // Parents take their child windows with them, so hold each one weakly.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void reset_app_state()

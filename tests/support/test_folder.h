@@ -4,6 +4,7 @@
 
 #include "core/app_state.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -32,5 +33,18 @@ QByteArray sjis(const QString& text);
 
 // Puts AppState back to its state before start-up.
 void reset_app_state();
+
+// Deletes every top-level window, so that the windows one test opened never reach the next.
+void delete_all_windows();
+
+// The visible top-level window of class W, or nullptr.
+template <class W>
+W* shown_window()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* w = qobject_cast<W*>(top); w && w->isVisible())
+            return w;
+    return nullptr;
+}
 
 } // namespace testing

@@ -109,10 +109,7 @@ void TitleTest::start_up_opens_the_title_screen()
     // The process's current folder plays no part.
     QDir::setCurrent(there);
     core::start_up();
-    frmhyosi* w = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* title = qobject_cast<frmhyosi*>(top); title && title->isVisible())
-            w = title;
+    frmhyosi* w = shown_window<frmhyosi>();
     QVERIFY(w);
     QCOMPARE(listed(*w), QStringList{listed_name});
     QVERIFY(w->cmdseiseki->isVisible());

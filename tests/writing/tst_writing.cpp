@@ -10,6 +10,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 #include "writing/frmfutosa.h"
+#include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
 #include <QAction>
@@ -32,6 +33,8 @@
 
 using testing::FakeServices;
 using testing::TestFolder;
+using testing::delete_all_windows;
+using testing::shown_window;
 
 namespace {
 
@@ -169,12 +172,7 @@ private slots:
     }
     void cleanup()
     {
-        delete window.data();
-        // Windows that the drill opened in its place.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!w->parent())
-                w->deleteLater();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete_all_windows();
         fake.reset();
         folder.reset();
     }
@@ -697,11 +695,7 @@ private slots:
         window->mnumodoru->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
-        QWidget* title = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("frmhyosi") && w->isVisible())
-                title = w;
-        QVERIFY(title);
+        QVERIFY(shown_window<frmhyosi>());
         QVERIFY(fake->messages.isEmpty());
     }
 
