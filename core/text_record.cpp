@@ -95,12 +95,17 @@ std::optional<qint64> RecordReader::integer()
     if (!field || quoted || field->isEmpty())
         return std::nullopt;
     qsizetype i = (field->front() == u'-' || field->front() == u'+') ? 1 : 0;
-    if (i == field->size() || field->size() - i > 18)
+    if (i == field->size())
         return std::nullopt;
     for (qsizetype j = i; j < field->size(); ++j)
         if ((*field)[j] < u'0' || (*field)[j] > u'9')
             return std::nullopt;
-    return field->toLongLong();
+    // Every value the writer can write reads back; one beyond 64 bits is damage.
+    bool ok = false;
+    const qint64 value = field->toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<qint16> RecordReader::integer16()
