@@ -67,8 +67,13 @@ std::optional<QString> RecordReader::raw_field(bool& quoted)
         qsizetype end = start;
         while (end < m_text.size() && m_text[end] != u'"' && !is_line_end(m_text[end]))
             ++end;
-        if (end >= m_text.size() || m_text[end] != u'"')
-            return std::nullopt; // an unclosed quote: the file is damaged
+        if (end >= m_text.size() || m_text[end] != u'"') {
+            // An unclosed quote: the file is damaged. The field is passed over with the rest
+            // of its line, so that a reader that goes on still reaches the end.
+            m_pos = end;
+            skip_line_end();
+            return std::nullopt;
+        }
         QString value = m_text.mid(start, end - start);
         m_pos = end + 1;
         finish_field();

@@ -1,6 +1,7 @@
 // The text record form.
-// - Any text: the reader ends, each field it reads moves it on, and the fields read as texts
-//   and written again read back the same.
+// - Any text: every read, whether it finds a field or damage, moves the reader on until
+//   only blanks and line ends remain; the fields read as texts and written again read back
+//   the same.
 // - Records written by RecordWriter (texts, integers, flags over several lines, and the
 //   print form's lines) read back equal, and nothing is left after them.
 
@@ -17,8 +18,8 @@ namespace {
 
 QString read_any_text(const QString& text)
 {
-    // Reading field by field with the kinds in turn: each successful read moves on by at
-    // least one character, so more reads than characters mean the reader is stuck.
+    // Reading field by field with the kinds in turn: each read moves on by at least one
+    // character, so more reads than characters mean the reader is stuck.
     core::RecordReader reader(text);
     qsizetype reads = 0;
     for (int kind = 0; reads <= text.size() + 1; kind = (kind + 1) % 4) {

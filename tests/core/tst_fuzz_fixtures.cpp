@@ -24,6 +24,7 @@ private slots:
     void integers_at_the_limits_read_back_data();
     void integers_at_the_limits_read_back();
     void integer_beyond_64_bits_is_damage();
+    void unclosed_quote_is_passed_over();
 };
 
 namespace {
@@ -131,6 +132,20 @@ void FuzzFixturesTest::integer_beyond_64_bits_is_damage()
     QVERIFY(!reader.integer());
     QVERIFY(!reader.integer());
     QCOMPARE(reader.integer(), std::optional<qint64>(7));
+}
+
+void FuzzFixturesTest::unclosed_quote_is_passed_over()
+{
+    core::RecordReader damaged_last(QStringLiteral("\"app_path\",\"ＭＳ 明朝,#FALSE#\r\n"));
+    QCOMPARE(damaged_last.text(), std::optional<QString>(QStringLiteral("app_path")));
+    QVERIFY(!damaged_last.text());
+    QVERIFY(damaged_last.at_end());
+
+    core::RecordReader damaged_first(QStringLiteral("\"abc,1\r\n\"d\",2"));
+    QVERIFY(!damaged_first.text());
+    QCOMPARE(damaged_first.text(), std::optional<QString>(QStringLiteral("d")));
+    QCOMPARE(damaged_first.integer(), std::optional<qint64>(2));
+    QVERIFY(damaged_first.at_end());
 }
 
 QTEST_GUILESS_MAIN(FuzzFixturesTest)
