@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
 #   install-deps.sh          what building and running need
-#   install-deps.sh --tests  that, plus what the tests under a real X server need
+#   install-deps.sh --tests  that, plus what the tests under a real X server and the fuzz
+#                            targets (clang with its sanitizer and libFuzzer runtimes) need
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xdotool imagemagick x11-utils python3)
+  packages+=(xvfb xdotool imagemagick x11-utils python3 clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
