@@ -4,10 +4,13 @@
 //   has a count from 0 to 9.
 // - A set that reads successfully and is saved again reads back to the same state; when it
 //   cannot be saved, the save names a text that the file cannot keep.
+// - The drills' span arithmetic takes any position and length a set holds: a span inside
+//   the sentence has its length, and putting it back in its place gives the sentence.
 
 #include "fuzz/fuzz_target.h"
 
 #include "core/app_state.h"
+#include "core/drill.h"
 #include "problems/problem_file.h"
 
 #include <QFile>
@@ -53,6 +56,19 @@ QString check(QByteArrayView data)
     reading.mondai_kanji = reading.mondai_kanji_y;
     if (!same_problems(writing, reading))
         return QStringLiteral("the two drills read different problems");
+
+    for (int i = 0; i <= writing.mondai_last; ++i) {
+        const QString& text = writing.mondai_text[i];
+        const int pos = writing.mondai_pos[i];
+        const int len = writing.mondai_len[i];
+        const QString span = core::span_of(text, pos, len);
+        if (span.size() > std::max(len, 0))
+            return QStringLiteral("a span longer than its length");
+        if (core::span_inside(text, pos, len)
+            && (span.size() != len || core::with_span_replaced(text, pos, len, span) != text))
+            return QStringLiteral("a span inside the sentence does not fit back into it");
+        core::with_span_replaced(text, pos, len, writing.mondai_kanji[i]);
+    }
 
     const QString saved = fuzz::work_file(QStringLiteral("saved.ka3"));
     QFile::remove(saved);
