@@ -16,6 +16,7 @@ char16_t windows_equivalent(char16_t c)
     case u'\u301C': return u'\uFF5E'; // wave dash -> full-width tilde
     case u'\u2016': return u'\u2225'; // double vertical line -> parallel to
     case u'\u2212': return u'\uFF0D'; // minus sign -> full-width hyphen-minus
+    case u'\u2014': return u'\u2015'; // em dash -> horizontal bar
     case u'\u00A2': return u'\uFFE0'; // cent sign
     case u'\u00A3': return u'\uFFE1'; // pound sign
     case u'\u00AC': return u'\uFFE2'; // not sign
@@ -57,6 +58,11 @@ std::optional<QByteArray> to_cp932(QStringView text)
     }
     QByteArray out;
     if (!convert("CP932", "UTF-8", mapped.toUtf8(), out))
+        return std::nullopt;
+    // The converter also takes some characters one way only (the yen sign as a backslash,
+    // the overline as a tilde): what would read back as another character is refused.
+    QByteArray back;
+    if (!convert("UTF-8", "CP932", out, back) || QString::fromUtf8(back) != mapped)
         return std::nullopt;
     return out;
 }

@@ -30,7 +30,10 @@ WriteError write_text_file(const QString& path, const QString& text)
     if (!bytes)
         return WriteError::NotCp932;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write that stops short (a full disk, the file size limit) is seen
+    // here: through the buffer the failure surfaces only when commit() flushes, and commit()
+    // then renames the cut-off file over the old one and reports success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return WriteError::Failed;
     if (file.write(*bytes) != bytes->size()) {
         file.cancelWriting();

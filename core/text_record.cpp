@@ -67,8 +67,13 @@ std::optional<QString> RecordReader::raw_field(bool& quoted)
         qsizetype end = start;
         while (end < m_text.size() && m_text[end] != u'"' && !is_line_end(m_text[end]))
             ++end;
-        if (end >= m_text.size() || m_text[end] != u'"')
-            return std::nullopt; // an unclosed quote: the file is damaged
+        if (end >= m_text.size() || m_text[end] != u'"') {
+            // An unclosed quote: the file is damaged. The field is passed over with the rest
+            // of its line, so that a reader that goes on still reaches the end.
+            m_pos = end;
+            skip_line_end();
+            return std::nullopt;
+        }
         QString value = m_text.mid(start, end - start);
         m_pos = end + 1;
         finish_field();
@@ -95,12 +100,17 @@ std::optional<qint64> RecordReader::integer()
     if (!field || quoted || field->isEmpty())
         return std::nullopt;
     qsizetype i = (field->front() == u'-' || field->front() == u'+') ? 1 : 0;
-    if (i == field->size() || field->size() - i > 18)
+    if (i == field->size())
         return std::nullopt;
     for (qsizetype j = i; j < field->size(); ++j)
         if ((*field)[j] < u'0' || (*field)[j] > u'9')
             return std::nullopt;
-    return field->toLongLong();
+    // Every value the writer can write reads back; one beyond 64 bits is damage.
+    bool ok = false;
+    const qint64 value = field->toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<qint16> RecordReader::integer16()

@@ -7,7 +7,8 @@
 // Reading goes field by field across lines: blanks before a field are skipped; a field that
 // starts with a double quote runs to the next double quote; any other field runs to the next
 // comma or the end of the line; the end of a line also ends a field. Reading accepts CR LF,
-// LF or CR as a line end.
+// LF or CR as a line end. A quote left open at the end of its line is damage: that read
+// fails and passes over the rest of the line, so every read moves the reader on.
 //
 // Print form: a number alone on a line is written with a blank (the sign's place) before the
 // digits and a blank after them; a text alone on a line is written unquoted.

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
 #   install-deps.sh          what building and running need
-#   install-deps.sh --tests  that, plus what the tests need: a real X server and the
-#                            dictionaries and readers that check the bundled problem sets
+#   install-deps.sh --tests  that, plus what the tests need: a real X server, the
+#                            dictionaries and readers that check the bundled problem sets,
+#                            and clang with its sanitizer and libFuzzer runtimes
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(xvfb xdotool imagemagick x11-utils python3
-             kanjidic-xml mecab mecab-ipadic-utf8 kakasi)
+             kanjidic-xml mecab mecab-ipadic-utf8 kakasi
+             clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Writes the seed corpora: small valid files in code page 932 with CR LF, and for the
+# targets that also read their input as UTF-16 text, that text in UTF-16LE.
+set -euo pipefail
+cd "$(dirname "$0")/corpus"
+
+sjis() { iconv -f UTF-8 -t CP932; }
+utf16() { iconv -f UTF-8 -t UTF-16LE; }
+
+full_set='9\r\n"みずうみでおよぐ","湖",1,4\r\n"はこをあける","箱",1,2\r\n"やまにのぼる","登",4,2\r\n"きしべをあるく","岸",1,2\r\n"さかみちをのぼる","坂",1,2\r\n"ゆうびんきょく","局",6,2\r\n"しあわせなひ","幸",1,3\r\n"みどりのはっぱ","葉",6,2\r\n"いのちをまもる","命",1,3\r\n"ふかいうみ","深",1,2\r\n'
+short_set='2\r\n"あさ、ひるね","朝",1,2\r\n"テストのてん","点",5,2\r\n"ABC,DEF","字",5,3\r\n'
+loose_set='1\n  "えきまえ" , "駅" ,1, 2\n"みせ","店",1,2'
+settings_default='"app_path","ＭＳ 明朝",#FALSE#,#FALSE#\r\n'
+settings_path='"/home/sensei/もんだい","IPAGothic",#TRUE#,#FALSE#\r\n'
+settings_loose='"C:\\kanji\\3nen", "ＭＳ ゴシック" ,#true#,#TRUE#\n'
+learners=' 2 \r\nたろう\r\nはなこ\r\n'
+results='"かく,みずうみ","12/20/2026",100,"たろう",3\r\n"よむ,ふかい","12/21/2026",-10,"",0\r\n'
+
+mkdir -p record_form cp932 data_file problem_file settings_file
+rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/*
+
+printf "$full_set" | sjis > problem_file/full_set.ka3
+printf "$short_set" | sjis > problem_file/short_set.ka3
+printf "$loose_set" | sjis > problem_file/loose_set.ka3
+
+printf "$settings_default" | sjis > settings_file/default.dat
+printf "$settings_path" | sjis > settings_file/folder.dat
+printf "$settings_loose" | sjis > settings_file/loose.dat
+
+printf "$full_set" | sjis > record_form/problem_set
+printf "$settings_default" | sjis > record_form/settings
+printf "$learners" | sjis > record_form/print_form
+printf "$results" | sjis > record_form/records
+
+printf "$full_set" | sjis > cp932/problem_set
+printf '半角ｶﾀｶﾅ、全角～∥－￢①Ⅹ㈱髙﨑\r\n' | sjis > cp932/mixed
+printf 'みずうみでおよぐ 湖' | utf16 > cp932/utf16_text
+
+printf "$settings_default" | sjis > data_file/settings
+printf "$learners" | sjis > data_file/print_form
+printf '"ふかいうみ","深",1,2\r\n' | utf16 > data_file/utf16_line
