@@ -311,7 +311,8 @@ void frmkanjiy1::mondai_hyoji()
     const int p = s.mondai_pos[k];
     const int l = s.mondai_len[k];
     // A span of length 0 is allowed: the kanji then stands before character p.
-    if (p < 1 || l < 0 || p + l - 1 > text.size()) {
+    m_usable = p >= 1 && l >= 0 && p + l - 1 <= text.size();
+    if (!m_usable) {
         platform::message_box(this, QStringLiteral("この問題は使えません。"),
                               QStringLiteral("問題の変更"));
         return;
@@ -340,8 +341,9 @@ void frmkanjiy1::jyunbi(int k)
 
 bool frmkanjiy1::entry_matches(int k) const
 {
-    // Exact, character for character: no trimming and no folding of kana or width.
-    return txtkana->text() == core::app_state().mondai_kanji[k];
+    // Exact, character for character: no trimming and no folding of kana or width. A problem
+    // that cannot be used has no reading of its own, so nothing typed matches it.
+    return m_usable && txtkana->text() == core::app_state().mondai_kanji[k];
 }
 
 void frmkanjiy1::saiten(int k)

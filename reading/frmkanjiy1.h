@@ -50,6 +50,7 @@ public:
     qint16 mondai_no = 0;
     bool tasikame_chu = false;
     bool naosi = false;
+    bool m_usable = true;  // the current problem's span lies inside its sentence
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

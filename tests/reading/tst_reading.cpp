@@ -481,10 +481,14 @@ void TestReading::span_failure()
     QCOMPARE(w.Label1->text(), overlay_text);
     QCOMPARE(w.Label1->geometry(), overlay);
 
-    // The run goes on and the problem is scored as usual.
+    // The run goes on; the problem has no reading, so nothing typed (not even the empty
+    // entry, which the previous problem's stale reading slot might hold) scores a point.
     QCOMPARE(w.lblkai->text(), QStringLiteral("だい2もん"));
-    type(w, QStringLiteral("えき"));
+    const int score = core::app_state().score;
+    core::app_state().mondai_kanji[2].clear();
     check(w);
+    QCOMPARE(w.lblmaru->text(), QStringLiteral("×"));
+    QCOMPARE(core::app_state().score, score);
     QCOMPARE(m_services->sounds.size(), 2);
     end_pause(w);
     QCOMPARE(w.lblkai->text(), QStringLiteral("だい3もん"));
