@@ -17,9 +17,11 @@ bool read_problem_file(const QString& path, bool kaki_mode, core::AppState& stat
     const auto count = reader.integer16();
     if (!count)
         return false;
-    state.mondai_last = *count;
+    // A count outside the ten slots is not kept: a later step through the problems by
+    // mondai_last would run past the arrays.
     if (*count < 0 || *count >= core::kProblemSlots)
         return false;
+    state.mondai_last = *count;
     for (int i = 0; i <= *count; ++i) {
         const auto text = reader.text();
         if (!text)

@@ -89,7 +89,10 @@ void ProblemFileTest::damaged_files_fail()
     TestFolder dir;
     if (present)
         dir.write("bad.ka3", bytes);
+    core::app_state().mondai_last = 4;
     QVERIFY(!problems::read_problem_file(dir.file("bad.ka3"), true, core::app_state()));
+    // Whatever the file claimed, the count still names one of the ten slots.
+    QVERIFY(core::app_state().mondai_last >= 0 && core::app_state().mondai_last <= 9);
 }
 
 void ProblemFileTest::failure_shows_the_message()
