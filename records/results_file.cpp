@@ -97,7 +97,9 @@ ResultsRead read_results(const QString& path)
         Record record;
         for (QString& field : record) {
             auto value = reader.text();
-            if (!value)
+            // An unquoted field may hold a double quote, which the next write could not
+            // keep: the table would change under the user's eyes.
+            if (!value || core::text_fault(*value) != core::TextFault::None)
                 return {ReadStatus::Damaged, {}};
             field = std::move(*value);
         }

@@ -43,7 +43,8 @@ struct ResultsRead {
 
 // A missing file reads as an empty table. A file that cannot be read whole (a count that is
 // not a number or above 100, fewer records than its count, anything after the last record,
-// bytes that are not code page 932) is Damaged and gives no records.
+// a field the file could not keep when written again, bytes that are not code page 932) is
+// Damaged and gives no records.
 ResultsRead read_results(const QString& path);
 
 // Replaces the file atomically with `records` (at most 100).

@@ -267,6 +267,9 @@ void tst_records::damaged_file_is_moved_aside_data()
     QTest::addRow("lines after the last record") << sjis(kThree).replace("3\r\n", "2\r\n");
     QTest::addRow("not code page 932") << QByteArray("1\r\n\"\xff\xfe\"\r\n");
     QTest::addRow("unclosed quote") << QByteArray("1\r\n\"abc\r\n");
+    // Written again, the quote would end the field early.
+    QTest::addRow("double quote in an unquoted field")
+        << sjis(kThree).replace("\"26/12/02\"", "26/\"12\"/02");
 }
 
 void tst_records::damaged_file_is_moved_aside()
