@@ -135,6 +135,9 @@ core::WriteError write_empty_results(const QString& path)
 
 QString move_aside(const QString& path)
 {
+    // A folder in the file's place is not ours to move.
+    if (!QFileInfo(path).isFile())
+        return {};
     for (int n = 1; n < 1000; ++n) {
         const QString target = path + QStringLiteral(".old") + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(target))

@@ -55,7 +55,7 @@ core::WriteError write_empty_results(const QString& path);
 
 // Moves a file that could not be read aside, under a name not yet taken beside it
 // ("kanji23.dat.old", "kanji23.dat.old2", …). Returns the new file name, or an empty
-// text when the file could not be moved.
+// text when the file could not be moved or is not a file.
 QString move_aside(const QString& path);
 
 } // namespace records
