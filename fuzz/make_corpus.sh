@@ -16,8 +16,8 @@ settings_loose='"C:\\kanji\\3nen", "ＭＳ ゴシック" ,#true#,#TRUE#\n'
 learners=' 2 \r\nたろう\r\nはなこ\r\n'
 results='"かく,みずうみ","12/20/2026",100,"たろう",3\r\n"よむ,ふかい","12/21/2026",-10,"",0\r\n'
 
-mkdir -p record_form cp932 data_file problem_file settings_file
-rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/*
+mkdir -p record_form cp932 data_file problem_file settings_file results_file learner_list
+rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/* results_file/* learner_list/*
 
 printf "$full_set" | sjis > problem_file/full_set.ka3
 printf "$short_set" | sjis > problem_file/short_set.ka3
@@ -39,3 +39,20 @@ printf 'みずうみでおよぐ 湖' | utf16 > cp932/utf16_text
 printf "$settings_default" | sjis > data_file/settings
 printf "$learners" | sjis > data_file/print_form
 printf '"ふかいうみ","深",1,2\r\n' | utf16 > data_file/utf16_line
+
+# Results files as the results window writes them: the count, then five quoted lines a record.
+record() { printf '"%s"\r\n"%s"\r\n"%s"\r\n"%s"\r\n"%s"\r\n' "$@"; }
+printf '0\r\n' | sjis > results_file/empty.dat
+{ printf '3\r\n'
+  record はなこ 26/12/01 ２年 よむ,もんだい2 80点
+  record はなこ 26/12/02 ２年 かく,もんだい1 60点
+  record "" 26/12/03 ３年 "かく,カレー　ライス" 100点; } | sjis > results_file/three.dat
+{ printf '12\r\n'
+  for i in $(seq 1 12); do record たろう "26/12/$((i + 10))" ３年 "よむ,もんだい$i" "$((i % 11 * 10))点"; done
+} | sjis > results_file/twelve.dat
+printf ' 0 \r\n' | sjis > results_file/new_learner.dat
+
+# Learner lists as the learner window writes them: the count and the names in print form.
+printf ' 0 \r\n' | sjis > learner_list/empty.dat
+printf "$learners" | sjis > learner_list/two.dat
+printf ' 5 \r\nたろう\r\nはなこ\r\nＡさん\r\nｹﾝｼﾞ\r\n山田　花子\r\n' | sjis > learner_list/five.dat

@@ -294,8 +294,8 @@ void frmsiyousya::Command2_click()
     }
     // A results file already there belongs to this name from an earlier list: keep it.
     const QString results = core::program_file(records::learner_results_file(name));
-    if (!QFileInfo::exists(results)
-        && records::write_empty_results(results) != core::WriteError::None) {
+    const bool made_results = !QFileInfo::exists(results);
+    if (made_results && records::write_empty_results(results) != core::WriteError::None) {
         platform::message_box(this,
                               QStringLiteral("学習者の成績のファイルを作れませんでした。\r"
                                              "学習者はふえていません。"),
@@ -303,6 +303,9 @@ void frmsiyousya::Command2_click()
         return;
     }
     if (learners::write_learner_list(m_list_path, names() << name) != core::WriteError::None) {
+        // The learner was not added: the empty results file made for them goes too.
+        if (made_results)
+            QFile::remove(results);
         platform::message_box(this,
                               QStringLiteral("学習者のリスト「k3siyou.dat」に書きこめませんでした。\r"
                                              "学習者はふえていません。"),

@@ -14,7 +14,10 @@ inline constexpr auto kLearnerListFile = "k3siyou.dat";
 // list with fewer names than its count gives the names it has.
 QStringList read_learner_list(const QString& path);
 
-// Replaces the list atomically with `names`.
+// Replaces the list atomically with `names`. A name that would not read back unquoted (a
+// comma, blanks at either end) is written in quotes; when a name can be kept neither way (a
+// double quote that would end its quotes, a line break), nothing is written and NotCp932 is
+// returned.
 core::WriteError write_learner_list(const QString& path, const QStringList& names);
 
 } // namespace learners

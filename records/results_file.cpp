@@ -97,7 +97,9 @@ ResultsRead read_results(const QString& path)
         Record record;
         for (QString& field : record) {
             auto value = reader.text();
-            if (!value)
+            // An unquoted field may hold a double quote, which the next write could not
+            // keep: the table would change under the user's eyes.
+            if (!value || core::text_fault(*value) != core::TextFault::None)
                 return {ReadStatus::Damaged, {}};
             field = std::move(*value);
         }
@@ -133,6 +135,9 @@ core::WriteError write_empty_results(const QString& path)
 
 QString move_aside(const QString& path)
 {
+    // A folder in the file's place is not ours to move.
+    if (!QFileInfo(path).isFile())
+        return {};
     for (int n = 1; n < 1000; ++n) {
         const QString target = path + QStringLiteral(".old") + (n == 1 ? QString() : QString::number(n));
         if (QFileInfo::exists(target))

@@ -43,7 +43,8 @@ struct ResultsRead {
 
 // A missing file reads as an empty table. A file that cannot be read whole (a count that is
 // not a number or above 100, fewer records than its count, anything after the last record,
-// bytes that are not code page 932) is Damaged and gives no records.
+// a field the file could not keep when written again, bytes that are not code page 932) is
+// Damaged and gives no records.
 ResultsRead read_results(const QString& path);
 
 // Replaces the file atomically with `records` (at most 100).
@@ -54,7 +55,7 @@ core::WriteError write_empty_results(const QString& path);
 
 // Moves a file that could not be read aside, under a name not yet taken beside it
 // ("kanji23.dat.old", "kanji23.dat.old2", …). Returns the new file name, or an empty
-// text when the file could not be moved.
+// text when the file could not be moved or is not a file.
 QString move_aside(const QString& path);
 
 } // namespace records

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -136,6 +137,23 @@ bool frmfile::store_folder(const QString& folder_value)
 void frmfile::cmdhenko_click()
 {
     const QString folder = txthenko->text();
+    // A typed ".." would store a way through other folders, one that changes meaning when
+    // they change; the folder list always gives the plain path.
+    const QStringList parts = QDir::fromNativeSeparators(folder).split(u'/');
+    if (parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
+        platform::message_box(this,
+                              QStringLiteral("「..」や「.」の入った場所は使えません。\r"
+                                             "フォルダは一覧からえらんでね。\r")
+                                  + folder,
+                              kTitle);
+        return;
+    }
+    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isFile()) {
+        platform::message_box(this,
+                              QStringLiteral("これはファイルです。フォルダをえらんでね。\r") + folder,
+                              kTitle);
+        return;
+    }
     if (!QDir::isAbsolutePath(folder) || !core::folder_usable(folder)) {
         platform::message_box(this, QStringLiteral("このフォルダは見つかりません。\r") + folder,
                               kTitle);

@@ -1,7 +1,8 @@
 // The writers when writing goes wrong: the folder read-only, the file's place taken by a
 // folder, the disk full, a write error at a chosen byte, and the process killed at a chosen
 // byte. After each, the old file is whole, the writer reported the failure, and once the
-// fault is gone the same writer works again.
+// fault is gone the same writer works again. The windows that write the results and the
+// learner list meet the first three faults too: they tell the user and change nothing.
 //
 // Root writes through permission bits, so a read-only folder and a full disk are made as
 // small memory file systems in a mount namespace of this process (a read-only remount, a
@@ -13,10 +14,19 @@
 #include "core/data_file.h"
 #include "core/folders.h"
 #include "core/settings_store.h"
+#include "learners/frmsiyousya.h"
+#include "learners/learner_list.h"
 #include "problems/problem_file.h"
+#include "records/frmkekka.h"
+#include "records/results_file.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +97,36 @@ const std::vector<Writer>& writers()
              core::set_program_folder(QString());
              return ok;
          }},
+        {"results_file", QStringLiteral("kanji23.dat"),
+         [](const QString& folder, bool fresh) {
+             QList<records::Record> table;
+             for (int i = 0; i < (fresh ? records::kMaxRecords : 3); ++i)
+                 table.append({fresh ? QStringLiteral("たろう") : QString(),
+                               QStringLiteral("26/12/%1").arg(i % 28 + 1, 2, 10, QChar(u'0')),
+                               QStringLiteral("３年"), QStringLiteral("かく,もんだい%1").arg(i),
+                               QStringLiteral("%1点").arg(i % 11 * 10)});
+             return records::write_results(QDir(folder).filePath(QStringLiteral("kanji23.dat")), table)
+                 == core::WriteError::None;
+         }},
+        {"learner_list", QString::fromLatin1(learners::kLearnerListFile),
+         [](const QString& folder, bool fresh) {
+             QStringList names;
+             for (int i = 0; i < (fresh ? 200 : 2); ++i)
+                 names << (fresh ? QStringLiteral("がくしゅうしゃ%1").arg(i) : QStringLiteral("はなこ%1").arg(i));
+             const QString path = QDir(folder).filePath(QString::fromLatin1(learners::kLearnerListFile));
+             return learners::write_learner_list(path, names) == core::WriteError::None;
+         }},
+        // A new learner's empty results file, in the place of a table that was there.
+        {"empty_results", QStringLiteral("k3たろう.dat"),
+         [](const QString& folder, bool fresh) {
+             const QString path = QDir(folder).filePath(QStringLiteral("k3たろう.dat"));
+             if (fresh)
+                 return records::write_empty_results(path) == core::WriteError::None;
+             return records::write_results(path, {{QStringLiteral("たろう"), QStringLiteral("26/12/19"),
+                                                   QStringLiteral("３年"), QStringLiteral("かく,もんだい1"),
+                                                   QStringLiteral("90点")}})
+                 == core::WriteError::None;
+         }},
     };
     return list;
 }
@@ -128,6 +168,19 @@ public:
         m_mounted = g_can_mount
             && ::mount("kanji-test", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) == 0;
         return m_mounted;
+    }
+    // Fills every free block of the folder's file system with the file "filler".
+    bool fill()
+    {
+        const QByteArray filler_path = QFile::encodeName(file(QStringLiteral("filler")));
+        const int fd = ::open(filler_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        while (::write(fd, block.constData(), block.size()) > 0) {
+        }
+        ::close(fd);
+        return true;
     }
     bool remount_read_only(bool read_only)
     {
@@ -187,6 +240,122 @@ int child_main(char** argv)
     return writer_named(writer).write(folder, true) ? 0 : 1;
 }
 
+// Every file below `folder` but the filler of a full disk, with its bytes.
+QMap<QString, QByteArray> files_below(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != QLatin1String("filler"))
+            files.insert(path, file_bytes(path));
+    }
+    return files;
+}
+
+enum class Fault { ReadOnly, FileIsFolder, DiskFull };
+
+// What the user does in a window that writes: done once while the fault lasts and once
+// after; `ok` checks the folder after the action succeeded, `kept` telling whether the
+// files from before the fault are still there.
+struct WindowAction {
+    const char* name;
+    QString faulted_file; // the file whose place a folder takes
+    std::function<void(testing::FakeServices&)> act;
+    std::function<bool(const QString& folder, bool kept)> ok;
+};
+
+const QString kShared = QStringLiteral("kanji23.dat");
+const QString kList = QString::fromLatin1(learners::kLearnerListFile);
+const QString kHanako = QStringLiteral("k3はなこ.dat");
+const QString kTaro = QStringLiteral("k3たろう.dat");
+
+QByteArray three_records()
+{
+    QString text = QStringLiteral("3\r\n");
+    for (int i = 1; i <= 3; ++i)
+        text += QStringLiteral("\"はなこ\"\r\n\"26/12/0%1\"\r\n\"２年\"\r\n\"かく,もんだい%1\"\r\n\"%2点\"\r\n").arg(i).arg(i * 10);
+    return testing::sjis(text);
+}
+
+const std::vector<WindowAction>& window_actions()
+{
+    static const std::vector<WindowAction> list{
+        {"record a run", kShared,
+         [](testing::FakeServices&) {
+             core::AppState& s = core::app_state();
+             s.record_pending = true;
+             delete new frmkekka; // the score screen's hidden load appends and writes
+             s.record_pending = false;
+         },
+         [](const QString& folder, bool kept) {
+             const records::ResultsRead read = records::read_results(QDir(folder).filePath(kShared));
+             return read.status == records::ReadStatus::Ok && read.records.size() == (kept ? 4 : 1)
+                 && read.records.last()[4] == QStringLiteral("70点")
+                 && (!kept || read.records[2][4] == QStringLiteral("30点"));
+         }},
+        {"erase the results", kShared,
+         [](testing::FakeServices& services) {
+             auto* window = new frmkekka;
+             services.answers.enqueue(platform::Answer::Yes);
+             window->cmdkesu->click();
+             delete window;
+         },
+         [](const QString& folder, bool) { return file_bytes(QDir(folder).filePath(kShared)) == "0\r\n"; }},
+        {"add a learner", kList,
+         [](testing::FakeServices&) {
+             auto* window = new frmsiyousya;
+             window->Option3->click();
+             window->Text1->setText(QStringLiteral("たろう"));
+             window->Command2->click();
+             delete window;
+         },
+         [](const QString& folder, bool kept) {
+             const QDir dir(folder);
+             const QStringList hanako{QStringLiteral("はなこ")};
+             return learners::read_learner_list(dir.filePath(kList))
+                     == (kept ? hanako : QStringList()) + QStringList{QStringLiteral("たろう")}
+                 && file_bytes(dir.filePath(kTaro)) == " 0 \r\n";
+         }},
+        // With a folder in the results file's place the list is written and the results file
+        // cannot be deleted: that is its own message, not a fault of a writer.
+        {"delete a learner", QString(),
+         [](testing::FakeServices& services) {
+             auto* window = new frmsiyousya;
+             services.answers.enqueue(platform::Answer::Yes);
+             window->cmddel->click();
+             delete window;
+         },
+         [](const QString& folder, bool) {
+             const QDir dir(folder);
+             return learners::read_learner_list(dir.filePath(kList)).isEmpty() && !dir.exists(kHanako);
+         }},
+    };
+    return list;
+}
+
+QString expected_message(const QString& action, Fault fault)
+{
+    const bool folder = fault == Fault::FileIsFolder;
+    if (action == QLatin1String("record a run"))
+        return folder ? QStringLiteral("成績のファイル「kanji23.dat」が読めません。\r"
+                                       "ファイルはそのままにしてあります。\r"
+                                       "このままでは成績を記録できません。")
+                      : QStringLiteral("成績のファイル「kanji23.dat」に書きこめませんでした。\r"
+                                       "成績は保存されていません。");
+    if (action == QLatin1String("erase the results"))
+        return folder ? QStringLiteral("成績のファイルが読めないので、消すことができません。")
+                      : QStringLiteral("成績のファイル「kanji23.dat」に書きこめませんでした。\r"
+                                       "成績は消えていません。");
+    if (action == QLatin1String("add a learner"))
+        return folder ? QStringLiteral("学習者のリスト「k3siyou.dat」に書きこめませんでした。\r"
+                                       "学習者はふえていません。")
+                      : QStringLiteral("学習者の成績のファイルを作れませんでした。\r"
+                                       "学習者はふえていません。");
+    return QStringLiteral("学習者のリスト「k3siyou.dat」に書きこめませんでした。\r"
+                          "学習者は消えていません。");
+}
+
 } // namespace
 
 class WriteFaultsTest : public QObject {
@@ -204,6 +373,8 @@ private slots:
     void write_error_at_byte();
     void killed_at_byte_data();
     void killed_at_byte();
+    void window_tells_and_keeps_the_files_data();
+    void window_tells_and_keeps_the_files();
 
 private:
     static void writer_rows();
@@ -306,14 +477,7 @@ void WriteFaultsTest::disk_full()
     const QByteArray old = write_old(w, folder.path());
     QVERIFY(!old.isEmpty());
 
-    // Fill every free block.
-    const QByteArray filler_path = QFile::encodeName(folder.file(QStringLiteral("filler")));
-    const int fd = ::open(filler_path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    const QByteArray block(4096, 'x');
-    while (::write(fd, block.constData(), block.size()) > 0) {
-    }
-    ::close(fd);
+    QVERIFY(folder.fill());
 
     QVERIFY(!w.write(folder.path(), true));
     QCOMPARE(file_bytes(folder.file(w.file)), old);
@@ -397,11 +561,94 @@ void WriteFaultsTest::killed_at_byte()
     QCOMPARE(file_bytes(folder.file(w.file)), fresh);
 }
 
+void WriteFaultsTest::window_tells_and_keeps_the_files_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<Fault>("fault");
+    for (std::size_t a = 0; a < window_actions().size(); ++a) {
+        const WindowAction& action = window_actions()[a];
+        QTest::addRow("%s, read-only folder", action.name) << int(a) << Fault::ReadOnly;
+        if (!action.faulted_file.isEmpty())
+            QTest::addRow("%s, %s replaced by a folder", action.name, qPrintable(action.faulted_file))
+                << int(a) << Fault::FileIsFolder;
+        QTest::addRow("%s, disk full", action.name) << int(a) << Fault::DiskFull;
+    }
+}
+
+void WriteFaultsTest::window_tells_and_keeps_the_files()
+{
+    QFETCH(int, action);
+    QFETCH(Fault, fault);
+    const WindowAction& a = window_actions()[std::size_t(action)];
+    TestFolder dir;
+    FaultFolder folder;
+    if (fault != Fault::FileIsFolder && !folder.mount_memory(fault == Fault::DiskFull ? 64 * 1024 : 1 << 20)
+        && (fault == Fault::DiskFull || ::geteuid() == 0))
+        QSKIP("no small file system can be mounted here");
+    core::set_program_folder(folder.path());
+    testing::FakeServices services;
+    core::AppState& s = core::app_state();
+    s.score = 7;
+    s.study_label = QStringLiteral("かく,もんだい1");
+
+    // Everyone's table of three runs, and the learner はなこ with her own.
+    QDir files(folder.path());
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(files.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    QVERIFY(put(kShared, three_records()));
+    QVERIFY(put(kHanako, three_records()));
+    QVERIFY(put(kList, testing::sjis(QStringLiteral(" 1 \r\nはなこ\r\n"))));
+    switch (fault) {
+    case Fault::ReadOnly:
+        QVERIFY(::geteuid() == 0 ? folder.remount_read_only(true)
+                                 : QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        break;
+    case Fault::FileIsFolder:
+        QVERIFY(files.remove(a.faulted_file) && files.mkdir(a.faulted_file));
+        QVERIFY(put(a.faulted_file + QStringLiteral("/inside.txt"), "kept"));
+        break;
+    case Fault::DiskFull:
+        QVERIFY(folder.fill());
+        break;
+    }
+    const auto before = files_below(folder.path());
+
+    a.act(services);
+    QVERIFY2(!services.messages.isEmpty(), "the user was not told");
+    QCOMPARE(services.messages.last().text, expected_message(QLatin1String(a.name), fault));
+    QCOMPARE(files_below(folder.path()), before);
+    const bool kept = fault != Fault::FileIsFolder;
+    QVERIFY(!a.ok(folder.path(), kept));
+
+    // The fault gone, the same action works.
+    switch (fault) {
+    case Fault::ReadOnly:
+        QVERIFY(::geteuid() == 0 ? folder.remount_read_only(false)
+                                 : QFile::setPermissions(folder.path(),
+                                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        break;
+    case Fault::FileIsFolder:
+        QVERIFY(QDir(files.filePath(a.faulted_file)).removeRecursively());
+        break;
+    case Fault::DiskFull:
+        QVERIFY(files.remove(QStringLiteral("filler")));
+        break;
+    }
+    const qsizetype told = services.messages.size();
+    a.act(services);
+    for (qsizetype i = told; i < services.messages.size(); ++i)
+        QCOMPARE(services.messages[i].buttons, platform::Buttons::YesNo); // only the question
+    QVERIFY(a.ok(folder.path(), kept));
+    core::set_program_folder(QString());
+}
+
 int main(int argc, char* argv[])
 {
     if (argc == 6 && qstrcmp(argv[1], kChildFlag) == 0)
         return child_main(argv);
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     WriteFaultsTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

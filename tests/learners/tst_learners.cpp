@@ -60,6 +60,7 @@ private slots:
     void names_that_cannot_be_file_names_are_refused_data();
     void names_that_cannot_be_file_names_are_refused();
     void listed_name_never_reaches_outside_the_folder();
+    void quoted_names_of_a_copied_list_survive_adding();
     void deleting_the_last_learner_data();
     void deleting_the_last_learner();
     void deleting_one_of_two_selects_the_last();
@@ -294,6 +295,25 @@ void tst_learners::listed_name_never_reaches_outside_the_folder()
     QCOMPARE(read(kList), list_of({}));
     QVERIFY(QFile::exists(outside));
     QCOMPARE(m_folder->read(QStringLiteral("outside.dat")), QByteArray("3\r\n"));
+}
+
+// A list copied from elsewhere holds names in quotes that the unquoted form would split or
+// trim: adding a learner keeps every one of them, and the count still covers them all.
+void tst_learners::quoted_names_of_a_copied_list_survive_adding()
+{
+    write(kList, sjis(QStringLiteral(" 3 \r\n\"はなこ,たろう\"\r\n\"  じろう \"\r\nさぶろう\r\n")));
+    QPointer window = new frmsiyousya;
+    window->show();
+    window->Option3->click();
+    window->Text1->setText(QStringLiteral("しろう"));
+    window->Command2->click();
+    QVERIFY(m_services->messages.isEmpty());
+    QCOMPARE(read(kList), sjis(QStringLiteral(" 4 \r\n\"はなこ,たろう\"\r\n\"  じろう \"\r\n"
+                                              "さぶろう\r\nしろう\r\n")));
+    window = new frmsiyousya;
+    QCOMPARE(window->List1->count(), 4);
+    QCOMPARE(window->List1->item(0)->text(), QStringLiteral("はなこ,たろう"));
+    QCOMPARE(window->List1->item(1)->text(), QStringLiteral("  じろう "));
 }
 
 void tst_learners::deleting_the_last_learner_data()

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -494,6 +495,45 @@ private slots:
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
         QCOMPARE(core::app_state().mondai_last, 9);
         QCOMPARE(w->Label1->text(), QStringLiteral("第 10 問"));
+    }
+
+    // Keys cannot type a line break into a box, but pasting can put one there.
+    void pasted_line_break_is_refused_on_save_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("in a sentence") << false << QStringLiteral("はし\nをわたる")
+            << QStringLiteral("第 5 問の問題に改行が入っています。\r改行は保存できません。\r\r"
+                              "なおしてから保存してください。");
+        QTest::addRow("in an answer") << true << QStringLiteral("植\r")
+            << QStringLiteral("第 5 問の答えに改行が入っています。\r改行は保存できません。\r\r"
+                              "なおしてから保存してください。");
+    }
+    void pasted_line_break_is_refused_on_save()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        for (int i = 0; i < 10; ++i) {
+            type_problem(kTen[i]);
+            if (i == 4) {
+                QLineEdit* box = answer ? w->Text2 : w->Text1;
+                box->clear();
+                QGuiApplication::clipboard()->setText(pasted);
+                box->paste();
+                QCOMPARE(box->text(), pasted);
+            }
+            if (i < 9)
+                click(w->cmdtugi);
+        }
+        fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
+        click(w->cmdhozon);
+        QCOMPARE(fake->messages.size(), 1);
+        QCOMPARE(fake->messages[0].text, message);
+        QVERIFY(fake->file_requests.isEmpty());
+        QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
+        QCOMPARE(core::app_state().mondai_last, 9);
     }
 
     void failed_write_tells_and_keeps_the_set()

@@ -91,6 +91,8 @@ private slots:
     void damaged_file_is_moved_aside_data();
     void damaged_file_is_moved_aside();
     void texts_the_file_cannot_keep_are_refused();
+    void name_box_refuses_what_the_file_cannot_keep_data();
+    void name_box_refuses_what_the_file_cannot_keep();
     void grid_headings_and_row_labels();
     void menu_shortcuts_and_help();
 
@@ -267,6 +269,9 @@ void tst_records::damaged_file_is_moved_aside_data()
     QTest::addRow("lines after the last record") << sjis(kThree).replace("3\r\n", "2\r\n");
     QTest::addRow("not code page 932") << QByteArray("1\r\n\"\xff\xfe\"\r\n");
     QTest::addRow("unclosed quote") << QByteArray("1\r\n\"abc\r\n");
+    // Written again, the quote would end the field early.
+    QTest::addRow("double quote in an unquoted field")
+        << sjis(kThree).replace("\"26/12/02\"", "26/\"12\"/02");
 }
 
 void tst_records::damaged_file_is_moved_aside()
@@ -325,6 +330,44 @@ void tst_records::texts_the_file_cannot_keep_are_refused()
     QVERIFY(m_services->messages[2].text.contains(QStringLiteral("使えません")));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries), before);
     QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("../そと.dat"))));
+}
+
+void tst_records::name_box_refuses_what_the_file_cannot_keep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("line break") << QStringLiteral("たろう\nじろう") << QStringLiteral("改行は使えません。");
+    QTest::addRow("carriage return") << QStringLiteral("たろう\r") << QStringLiteral("改行は使えません。");
+    QTest::addRow("emoji") << QStringLiteral("たろう😀") << QStringLiteral("「😀」の字は使えません。");
+    QTest::addRow("hangul") << QStringLiteral("한") << QStringLiteral("「한」の字は使えません。");
+}
+
+void tst_records::name_box_refuses_what_the_file_cannot_keep()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    const QByteArray three = sjis(kThree);
+    m_folder->write(kShared, three);
+    QPointer window = new frmkekka;
+    window->show();
+    window->txtnamae->setText(name);
+    window->cmdok->click();
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text, QStringLiteral("この名前は成績に記録できません。\r") + problem);
+    QCOMPARE(m_services->messages[0].title, QStringLiteral("名前を変える。"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_folder->read(kShared), three);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{kShared});
+
+    // Mended, the name goes into the latest record; a comma and blanks are kept as typed.
+    window->txtnamae->setText(QStringLiteral(" た,ろう "));
+    window->cmdok->click();
+    QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY(!window->isVisible());
+    const records::ResultsRead read = records::read_results(m_folder->file(kShared));
+    QCOMPARE(read.records.size(), 3);
+    QCOMPARE(read.records[2][0], QStringLiteral(" た,ろう "));
+    QCOMPARE(read.records[1][0], QStringLiteral("はなこ"));
 }
 
 void tst_records::grid_headings_and_row_labels()

@@ -438,26 +438,48 @@ void TitleTest::folder_dialog_buttons()
 void TitleTest::folder_dialog_refuses_bad_folder_data()
 {
     QTest::addColumn<QString>("typed"); // relative to the test folder, or as given
-    QTest::addRow("does not exist") << "gone";
-    QTest::addRow("a file, not a folder") << "file.txt";
-    QTest::addRow("relative path") << "./start";
-    QTest::addRow("a quote the settings file cannot keep") << "with\"quote";
+    QTest::addColumn<QString>("message"); // before the typed text
+    const QString not_found = QStringLiteral("このフォルダは見つかりません。");
+    const QString dots = QStringLiteral("「..」や「.」の入った場所は使えません。\rフォルダは一覧からえらんでね。");
+    QTest::addRow("does not exist") << "gone" << not_found;
+    QTest::addRow("empty") << "" << not_found;
+    QTest::addRow("a blank after the name") << "start " << not_found;
+    QTest::addRow("a file, not a folder") << "file.txt"
+                                          << QStringLiteral("これはファイルです。フォルダをえらんでね。");
+    QTest::addRow("relative path") << "./start" << dots;
+    QTest::addRow("relative path without a dot") << "@start" << not_found;
+    QTest::addRow(".. to a folder that is there") << "start/../start" << dots;
+    QTest::addRow(".. at the end") << "start/.." << dots;
+    QTest::addRow(".. through a folder that is not") << "gone/../start" << dots;
+    QTest::addRow("a quote the settings file cannot keep") << "with\"quote"
+                                                           << QStringLiteral("このフォルダの名前は記録できません。");
+    QTest::addRow("a character the settings file cannot keep") << "한글"
+                                                               << QStringLiteral("このフォルダの名前は記録できません。");
 }
 
 void TitleTest::folder_dialog_refuses_bad_folder()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, message);
     TestFolder dir;
     FakeServices fake;
     dir.write("file.txt", "x");
     dir.subfolder("with\"quote");
+    dir.subfolder("start");
+    dir.subfolder("한글");
     core::app_state().mondai_folder = "app_path";
     core::app_state().font_name = "ＭＳ 明朝";
     QPointer<frmfile> dialog = new frmfile(nullptr, {QStringLiteral("/")});
     dialog->show();
-    dialog->txthenko->setText(typed.startsWith(u'.') ? typed : dir.file(typed));
+    const QString text = typed.startsWith(u'.') || typed.isEmpty() ? typed
+                       : typed.startsWith(u'@')                    ? typed.mid(1)
+                                                                   : dir.path() + u'/' + typed;
+    const auto before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    dialog->txthenko->setText(text);
     dialog->cmdhenko->click();
     QCOMPARE(fake.messages.size(), 1);
+    QCOMPARE(fake.messages[0].text, message + u'\r' + text);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(dialog->isVisible());
     QCOMPARE(core::app_state().mondai_folder, QStringLiteral("app_path"));
     QVERIFY(!dir.exists("yomisettei.dat"));
