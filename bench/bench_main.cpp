@@ -628,9 +628,11 @@ void print_row(const char* figure, const std::string& key, const char* unit, dou
 void print_table()
 {
     std::printf("\nEach time is the median of its samples; the floor is measured in the same run.\n");
-    std::printf("Board: %.0f x %.0f pixels, scale %.3f, widest line %.0f pixels.\n\n",
-                g_values["board/width"], g_values["board/height"], g_values["board/scale"],
-                g_values["board/line"]);
+    if (g_values.count("board/width"))
+        std::printf("Board: %.0f x %.0f pixels, scale %.3f, widest line %.0f pixels.\n",
+                    g_values["board/width"], g_values["board/height"], g_values["board/scale"],
+                    g_values["board/line"]);
+    std::printf("\n");
     std::printf("%-44s %13s %13s %7s   %-11s\n", "figure", "program", "floor", "ratio", "goal");
     print_row("start-up to the title's first frame", "startup", "ms", 1, Goal::Ratio, 1.3);
     print_row("title -> writing drill", "change/title_writing", "ms", 1, Goal::Frame, 16.7);
@@ -649,12 +651,13 @@ void print_table()
     print_row("results file, 100 records: read", "file/results_read", "us", 0.001, Goal::None, 0);
     print_row("results file, 100 records: write", "file/results_write", "us", 0.001, Goal::None, 0);
 
-    const double road = g_values["memory/road_kb"] / 1024.0;
+    const double road = g_values.count("memory/road_kb") ? g_values["memory/road_kb"] / 1024.0 : 0;
     const double start = g_values["startup/program/peak_kb"] / 1024.0;
     const double bare = g_values["startup/floor/peak_kb"] / 1024.0;
-    if (bare > 0) {
+    if (bare > 0 && road > 0)
         std::printf("%-44s %10.1f MB %10.1f MB %7.2f\n", "peak memory, the whole road", road, bare,
                     road / bare);
+    if (bare > 0) {
         std::printf("%-44s %10.1f MB %10.1f MB %7.2f\n", "peak memory, at the first frame", start,
                     bare, start / bare);
     }
