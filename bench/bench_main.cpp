@@ -621,8 +621,12 @@ void print_row(const char* figure, const std::string& key, const char* unit, dou
         std::snprintf(goal_text, sizeof goal_text, "<= %.1f ms", limit);
         verdict = program <= limit ? "met" : "MISSED";
     }
-    std::printf("%-44s %10.3f %-2s %10.3f %-2s %7.2f   %-11s %s\n", figure, program / unit_ms,
+    std::printf("%-44s %10.3f %-2s %10.3f %-2s %7.2f   %-11s %s", figure, program / unit_ms,
                 unit, floor / unit_ms, unit, ratio, goal_text, verdict);
+    // A window's first opening in the process meets its typefaces for the first time.
+    if (goal == Goal::Frame)
+        std::printf("   (first opening %.1f ms)", p->second.front() / unit_ms);
+    std::printf("\n");
 }
 
 void print_table()
