@@ -1,5 +1,6 @@
 #include "platform/picture_box.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
@@ -66,7 +67,36 @@ void PictureBox::line_to(QPointF to)
     // antialiased edge.
     const qreal grow = std::max(m_pen.widthF(), 1.0) / 2 + 1;
     const QRectF covered = QRectF(from, to).normalized().adjusted(-grow, -grow, grow, grow);
-    update(covered.toAlignedRect());
+    repaint_later(covered.toAlignedRect());
+}
+
+namespace {
+// Asks the box to hand its collected rectangle to the repaint.
+const QEvent::Type kHandOver = static_cast<QEvent::Type>(QEvent::registerEventType());
+} // namespace
+
+// Every rectangle given to update() grows the widget's dirty region, and each growth of a
+// region allocates. The segments of a quick stroke arrive many to a frame, so their
+// rectangles are joined here first and the joined one is handed over once, just before the
+// frame is drawn (the hand-over is posted ahead of the repaint that it asks for).
+void PictureBox::repaint_later(const QRect& rect)
+{
+    if (m_pending.isNull()) {
+        m_pending = rect;
+        QCoreApplication::postEvent(this, new QEvent(kHandOver), Qt::HighEventPriority);
+    } else {
+        m_pending |= rect;
+    }
+}
+
+bool PictureBox::event(QEvent* event)
+{
+    if (event->type() == kHandOver) {
+        update(m_pending);
+        m_pending = QRect();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PictureBox::print(const QString& text)

@@ -30,7 +30,8 @@ public:
     void set_current_point(QPointF point) { m_current = point; }
 
     // A straight line from the drawing position to `to`, which becomes the drawing position.
-    // Repaints only the rectangle that the segment covers.
+    // Repaints only the rectangle that the segment covers, in the next frame together with
+    // every other segment drawn before it.
     void line_to(QPointF to);
     // Writes `text` with its top-left corner at the drawing position, in the box's font and
     // drawing colour, without a background box.
@@ -57,6 +58,7 @@ signals:
     void mouse_moved(Qt::MouseButtons buttons, QPointF point);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,9 +69,14 @@ private:
     // hidden box receives no resize events, so every operation calls this first.
     void sync_size() const;
 
-    // One painter stays open on the image for its lifetime, so that drawing a segment
-    // allocates nothing.
+    // Collects the rectangle of a segment; the first one after a frame asks, once, for the
+    // collected rectangle to be handed to the repaint.
+    void repaint_later(const QRect& rect);
+
+    // One painter stays open on the image for its lifetime, and the segments' rectangles are
+    // collected here until the next frame, so that drawing a segment allocates nothing.
     mutable QImage m_image;
+    QRect m_pending;
     mutable QPainter m_painter;
     QColor m_back{Qt::white};
     QPen m_pen;

@@ -4,14 +4,19 @@
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, the
 #                            dictionaries and readers that check the bundled problem sets,
 #                            and clang with its sanitizer and libFuzzer runtimes
+#   install-deps.sh --bench  that, plus what the benchmark needs (scripts/bench.sh): Google
+#                            Benchmark, and an X server for its --x11 runs
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
-if [ "${1:-}" = "--tests" ]; then
-  packages+=(xvfb xdotool imagemagick x11-utils python3
-             kanjidic-xml mecab mecab-ipadic-utf8 kakasi
-             clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  --tests)
+    packages+=(xvfb xdotool imagemagick x11-utils python3
+               kanjidic-xml mecab mecab-ipadic-utf8 kakasi
+               clang libclang-rt-14-dev) ;;
+  --bench)
+    packages+=(libbenchmark-dev xvfb x11-utils) ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -110,6 +110,9 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     palette.setColor(QPalette::Window, QColor(192, 255, 192));
     setPalette(palette);
     setAutoFillBackground(true);
+    // A main window takes hover events for the separators of dock widgets; this one has
+    // none, and without them every mouse move of a stroke reaches the window only once.
+    setAttribute(Qt::WA_Hover, false);
 
     build_controls();
     build_menus();

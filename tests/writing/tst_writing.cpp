@@ -476,6 +476,15 @@ private slots:
                                 .arg(painted.width()).arg(painted.height())));
         QVERIFY(painted.contains(QRect(QPoint(95, 95), QPoint(185, 145))));
         QCOMPARE(box.grab().toImage().pixelColor(140, 120), kWhite);
+
+        // Segments drawn one after another before the next frame all reach that frame.
+        spy.region = QRegion();
+        box.set_current_point(QPointF(40, 40));
+        box.line_to(QPointF(60, 50));
+        box.set_current_point(QPointF(300, 220));
+        box.line_to(QPointF(330, 250));
+        QTRY_VERIFY(spy.region.contains(QRect(QPoint(36, 36), QPoint(64, 54))));
+        QTRY_VERIFY(spy.region.contains(QRect(QPoint(296, 216), QPoint(334, 254))));
     }
 
     void other_buttons_draw_nothing_data()
