@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The built program under its own Xvfb, used with real mouse and key events as a child and a
+teacher would use it, and looked at on the real screen.
+
+    test_e2e.py APP_DIR [unittest arguments]
+
+APP_DIR is the built program folder (build/app); each test runs a fresh copy of it."""
+
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import checks    # noqa: E402
+import ink       # noqa: E402
+import layout    # noqa: E402
+import tour      # noqa: E402
+import xsession  # noqa: E402
+
+SKIP = 77
+APP_DIR = None
+SET_FILE = "01がっこう.ka3"
+
+
+def cp932_lines(*lines):
+    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+def today_dates():
+    # The record carries the date of the run; a run across midnight may carry either day.
+    return {time.strftime("%y/%m/%d", time.localtime(time.time() + d)) for d in (-300, 0, 300)}
+
+
+class Session(unittest.TestCase):
+    size = (1024, 768)
+
+    def open_app(self, size=None, prepare=None, expect=tour.TITLE):
+        app = tour.App(APP_DIR, size or self.size)
+        self.addCleanup(app.close)
+        if prepare:
+            prepare(app.x.app)
+        app.start(expect)
+        return app
+
+    def problems(self, app):
+        return tour.read_set(app.x.file(SET_FILE))
+
+    def assert_shown(self, shown):
+        # The highlight's text is told apart clearly from every other problem's.
+        self.assertLess(shown.distance, 0.12, shown.span)
+        self.assertLess(shown.distance * 2, shown.runner_up, shown.span)
+
+    def read_score(self, app, expected):
+        shot = app.settled()
+        part = layout.score_screen(app.size)["Label2"]
+        mask = ink.ink_of(shot, part, checks.near((255, 0, 0)))
+        shown, d, _ = ink.which(mask, [str(n * 10) for n in range(11)], app.font(tour.GOTHIC))
+        self.assertEqual(shown, str(expected), "the score screen's points")
+
+    def assert_record(self, app, label, points):
+        data = app.x.read_bytes("kanji23.dat")
+        dates = today_dates()
+        wanted = {cp932_lines("1", '""', '"%s"' % d, '"１年"', '"%s"' % label, '"%d点"' % points)
+                  for d in dates}
+        self.assertIn(data, wanted, "kanji23.dat after the run")
+
+    def highlight_faults(self, app, shot, shown, writing):
+        lay = app.writing_layout(shot) if writing else app.reading_layout(shot)
+        sentence = lay.rect("lblmondai")
+        if writing:
+            points, span_len, text_len = 64 * lay.scale, shown.len, len(shown.text)
+            ground = checks.ground_of(shot, sentence)
+        else:
+            points, span_len = 50 * lay.scale, len(shown.answer)
+            text_len, ground = len(shown.shown_reading_text), (255, 255, 255)
+        return checks.highlight_faults(shot, sentence, shown.box, shown.pos, span_len, text_len,
+                                       points, ground)
+
+
+class RoadOfARun(Session):
+    """Both drills from the title screen to the score screen with the results table on."""
+
+    def switch_records_on(self, app):
+        app.switch_records_on()
+        # The results table's button on the title screen is live now.
+        shot = app.settled()
+        self.assertIsNone(checks.caption_fault(app, shot, app.title_layout(shot).rect("cmdseiseki"),
+                                               "せいせき", tour.PGOTHIC))
+
+    def open_results_table(self, app):
+        before = app.x.read_bytes("kanji23.dat")
+        app.x.click(*layout.score_screen(app.size)["cmdkekka"].centre())
+        x, y, w, h = app.window_origin(tour.RESULTS)
+        self.assertEqual((w, h), (640, 480))
+        self.assertEqual((x, y), ((app.size[0] - 640) // 2, (app.size[1] - 480) // 2))
+        app.settled()
+        app.x.key("Escape")
+        app.x.wait_window(tour.RESULTS, gone=True)
+        # Looking at the table records nothing more.
+        self.assertEqual(app.x.read_bytes("kanji23.dat"), before)
+
+    def test_reading_drill(self):
+        app = self.open_app()
+        self.switch_records_on(app)
+        problems = self.problems(app)
+        app.start_drill(0, writing=False)
+        wrong = {1, 4, 8}
+        results = []
+
+        def answer(i, shown):
+            return "あ" if i in wrong else shown.span
+
+        def look(i, shown, shot):
+            if len(results) == 2 * i:         # before the check: entry and highlight
+                self.assertEqual(self.highlight_faults(app, shot, shown, writing=False), [])
+                results.append(None)
+                return
+            rd = app.reading_layout(shot)
+            mask = ink.ink_of(shot, rd.rect("lblmaru"), checks.near((255, 0, 0)))
+            mark, _, _ = ink.which(mask, ["○", "×"], app.font(tour.GOTHIC))
+            results.append(mark)
+
+        asked = tour.run_reading(app, problems, answer, look)
+        for shown in asked:
+            self.assert_shown(shown)
+        self.assertEqual(sorted(s.answer for s in asked), sorted(p[1] for p in problems),
+                         "every problem of the set is asked once")
+        self.assertEqual(results[1::2], ["×" if i in wrong else "○" for i in range(10)])
+        self.read_score(app, 70)
+        self.assert_record(app, "よむ,01がっこう", 70)
+        self.open_results_table(app)
+
+    def test_writing_drill(self):
+        app = self.open_app()
+        self.switch_records_on(app)
+        problems = self.problems(app)
+        app.start_drill(0, writing=True)
+        right = {0, 2, 3, 7, 9}
+        points = []
+
+        def look(i, shown, step, shot):
+            wr = app.writing_layout(shot)
+            if step == "stroke":
+                self.assertEqual(self.highlight_faults(app, shot, shown, writing=True), [])
+                board = wr.rect("pickotae")
+                mask = ink.ink_of(shot, board, checks.near((255, 255, 255)))
+                e = ink.extent(mask)
+                self.assertIsNotNone(e, "the stroke shows on the board")
+                self.assertGreater(e[2] - e[0], board.w // 4)
+            elif step == "check":
+                # The model answer of the problem shown.
+                mask = ink.ink_of(shot, wr.rect("lblkotae"), checks.near((255, 0, 0)))
+                answer, _, _ = ink.which(mask, [p[1] for p in problems], app.font(tour.MINCHO))
+                self.assertEqual(answer, shown.answer)
+            else:
+                mask = ink.ink_of(shot, wr.rect("lblten"), checks.near((255, 0, 255)))
+                shown_points, _, _ = ink.which(mask, ["%d点" % (n * 10) for n in range(11)],
+                                               app.font(tour.MINCHO))
+                points.append(shown_points)
+
+        asked = tour.run_writing(app, problems, lambda i, s: i in right, look)
+        for shown in asked:
+            self.assert_shown(shown)
+        self.assertEqual(sorted(s.span for s in asked),
+                         sorted(p[0][p[2] - 1:p[2] - 1 + p[3]] for p in problems))
+        running = [10 * len([j for j in right if j <= i]) for i in range(10)]
+        self.assertEqual(points, ["%d点" % n for n in running])
+        self.read_score(app, 50)
+        self.assert_record(app, "かく,01がっこう", 50)
+        self.open_results_table(app)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    APP_DIR = os.path.abspath(sys.argv.pop(1))
+    missing = xsession.missing_tools()
+    if missing:
+        print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick)"
+              % ", ".join(missing))
+        sys.exit(SKIP)
+    unittest.main(verbosity=2)
