@@ -172,6 +172,89 @@ class RoadOfARun(Session):
         self.open_results_table(app)
 
 
+# A set typed in the editor: sentence, answer, position, length.
+TYPED_SET = [
+    ("みずうみでおよぐ", "湖", 1, 4), ("あおいみずうみ", "湖", 4, 4), ("さかをのぼる", "坂", 1, 2),
+    ("はしをわたる", "橋", 1, 2), ("いけのこい", "池", 1, 2), ("はこをあける", "箱", 1, 2),
+    ("きしゃにのる", "汽車", 1, 3), ("にもつをもつ", "荷物", 1, 3), ("みなとのふね", "港", 1, 3),
+    ("ゆびでさす", "指", 1, 2),
+]
+
+
+class Editor(Session):
+    def test_typed_set_is_saved_and_listed(self):
+        app = self.open_app()
+        app.x.click(*app.title_layout().rect("cmdmondai").centre())
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        shot = app.settled()
+        menu = app._menu_height(shot, y, x, x + w)
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, menu)
+        for i, (text, answer, pos, length) in enumerate(TYPED_SET):
+            for box, value in (("Text1", text), ("Text2", answer), ("Text3", str(pos)),
+                               ("Text4", str(length))):
+                app.x.click(*ed[box].centre())
+                app.x.type(value)
+            if i < len(TYPED_SET) - 1:
+                before = app.settled()
+                app.x.click(*ed["cmdtugi"].centre())
+                app.wait_change(before)
+        before = set(app.x.program_windows())
+        app.x.click(*ed["cmdhozon"].centre())
+        app.x.wait_new_window(before)
+        app.settled()
+        app.x.type("00じぶんのもんだい")
+        app.x.key("Return")
+        path = app.x.file("00じぶんのもんだい.ka3")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(app.x.read_bytes("00じぶんのもんだい.ka3"),
+                         cp932_lines("9", *['"%s","%s",%d,%d' % p for p in TYPED_SET]))
+        # Back on the title screen the new set heads the list.
+        app.x.wait_window(tour.EDITOR)
+        app.x.click(*ed["cmdcancel"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+        first = app.list_entry_ink(app.title_layout(), 0)
+        name, _, _ = ink.which(first, ["00じぶんのもんだい.ka3", "01がっこう.ka3"], app.font(tour.PGOTHIC))
+        self.assertEqual(name, "00じぶんのもんだい.ka3")
+
+
+class StartUp(Session):
+    """The program comes up on its title screen, whatever state its settings are in."""
+
+    def come_up(self, prepare, message=None):
+        app = self.open_app(prepare=prepare, expect=None)
+        if message:
+            app.x.wait_window(message)
+            app.settled()
+            app.x.key("Return")
+            app.x.wait_window(message, gone=True)
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+        self.assertTrue(app.x.running())
+        first = app.list_entry_ink(app.title_layout(), 0)
+        name, _, _ = ink.which(first, ["01がっこう.ka3", "02じゅぎょう.ka3"], app.font(tour.PGOTHIC))
+        self.assertEqual(name, "01がっこう.ka3", "the bundled sets are listed")
+        return app
+
+    def test_without_settings_file(self):
+        self.come_up(lambda folder: os.remove(os.path.join(folder, "yomisettei.dat")))
+
+    def test_with_damaged_settings_file(self):
+        def damage(folder):
+            with open(os.path.join(folder, "yomisettei.dat"), "wb") as f:
+                f.write(b'"\x82\xff,#MAYBE#\r\n\x00\x01')
+        self.come_up(damage)
+
+    def test_with_missing_problem_folder(self):
+        def elsewhere(folder):
+            with open(os.path.join(folder, "yomisettei.dat"), "wb") as f:
+                f.write(cp932_lines('"%s","ＭＳ 明朝",#FALSE#,#FALSE#'
+                                    % os.path.join(folder, "gone", "もんだい")))
+        self.come_up(elsewhere, message="保存場所の変更について")
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
