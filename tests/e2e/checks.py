@@ -64,31 +64,86 @@ def ground_of(shot, rect):
     return counts.most_common(1)[0][0]
 
 
+def rim_colour(shot, rect):
+    """The commonest colour along the edges of a rectangle: the ground a caption stands on."""
+    rows = shot.crop_rows(rect.x, rect.y, rect.right, rect.bottom)
+    rim = rows[0] + rows[-1] + [r[0] for r in rows] + [r[-1] for r in rows]
+    return Counter(rim).most_common(1)[0][0]
+
+
 def near(colour):
+    """Ink is what is close to the text's colour: a border or a neighbour's face is not."""
     def weight(p):
-        return max(0.0, 1.0 - sum(abs(a - b) for a, b in zip(p, colour)) / 240.0)
+        return max(0.0, 1.0 - sum(abs(a - b) for a, b in zip(p, colour)) / 120.0)
     return weight
 
 
-def caption_fault(app, shot, rect, caption, family, border=3, text_colour=None):
-    """Why `caption` does not show whole inside the control at `rect`; None when it does.
-    The ink inside the control's border must keep clear of the border, and it must look like
-    the caption more than like the caption short of its first or its last character."""
-    inner = layout.Rect(rect.x + border, rect.y + border, rect.w - 2 * border, rect.h - 2 * border)
-    ground = ground_of(shot, inner)
-    mask = ink.ink_of(shot, inner, near(text_colour) if text_colour else ink.away_from(ground))
+def towards(ground, colour):
+    """Ink weight of a pixel on the way from the ground to the text colour, as antialiased
+    text mixes them; a colour off that way (a border, another control) is no ink."""
+    d = [c - g for c, g in zip(colour, ground)]
+    dd = sum(v * v for v in d) or 1
+
+    def weight(p):
+        q = [a - g for a, g in zip(p, ground)]
+        t = max(0.0, min(1.0, sum(a * b for a, b in zip(q, d)) / dd))
+        off = sum(abs(a - t * b) for a, b in zip(q, d))
+        return t * max(0.0, 1.0 - off / 90.0)
+    return weight
+
+
+PUNCTUATION = "。、（）()・"
+
+
+def shortened(caption):
+    """The caption without its first and without its last character that carries much ink
+    (a stop or a bracket beside it goes too): what a caption cut at one side shows."""
+    out = []
+    head = caption.lstrip(PUNCTUATION)
+    if len(head) > 1:
+        out.append(head[1:])
+    tail = caption.rstrip(PUNCTUATION)
+    if len(tail) > 1:
+        out.append(tail[:-1])
+    return out
+
+
+def caption_fault(app, shot, rect, caption, family, text_colour=(0, 0, 0), clip=None, border=3,
+                  bold=False):
+    """Why `caption` does not show whole in the control at `rect`; None when it does.
+    A control clips what it draws at its own rectangle, so a caption that is cut off leaves
+    a straight edge of ink along a side of that rectangle; and what shows must look like
+    the caption more than like the caption short of its first or its last character, or
+    like boxes for characters the face lacks. `border` is the width of a button's border,
+    drawn in colours of its own; `clip` narrows the rectangle looked at where another
+    control overlaps the control."""
+    area = clip or rect
+    rect = layout.Rect(rect.x + border, rect.y + border, rect.w - 2 * border, rect.h - 2 * border)
+    area = layout.Rect(area.x + border, area.y + border, area.w - 2 * border, area.h - 2 * border)
+    mask = ink.ink_of(shot, area, towards(rim_colour(shot, area), text_colour))
     e = ink.extent(mask)
     if e is None:
         return "%r: no caption to be seen in %r" % (caption, rect)
-    l, t, r, b = e
-    if l == 0 or t == 0 or r == inner.w or b == inner.h:
-        return "%r: its ink reaches the edge of its control %r (ink %r)" % (caption, rect, e)
-    candidates = [caption]
-    if len(caption) > 1:
-        candidates += [caption[1:], caption[:-1]]
+    edges = {"left": [r[0] for r in mask], "right": [r[-1] for r in mask],
+             "top": mask[0], "bottom": mask[-1]}
+    if clip:
+        # Only the sides that are the control's own.
+        edges = {k: v for k, v in edges.items()
+                 if getattr(area, {"left": "x", "right": "right", "top": "y", "bottom": "bottom"}[k])
+                 == getattr(rect, {"left": "x", "right": "right", "top": "y", "bottom": "bottom"}[k])}
+    for side, line in edges.items():
+        # The tip of a round stroke may touch the edge; a cut leaves a run of ink along it.
+        inked = [v >= 0.5 for v in line]
+        longest = max((len(r) for r in "".join("x" if i else " " for i in inked).split()), default=0)
+        if longest >= 4 or sum(inked) >= 12:
+            return "%r: cut off at the %s side of %r" % (caption, side, rect)
+    # Beside a long caption one character more or less is too fine to tell by its look;
+    # there the edges tell a cut.
+    candidates = [caption] + (shortened(caption) if len(caption) <= 12 else [])
     # A box drawn for a character the face lacks looks like a hollow square.
     candidates.append("□" * len(caption))
-    best, d, _ = ink.which(mask, candidates, app.font(family))
-    if best != caption or d > 0.16:
+    best, d, _ = ink.which(mask, candidates, app.font(family),
+                             grid=(max(24, 4 * len(caption)), 12), bold=bold)
+    if best != caption or d > 0.4:
         return "%r: the control shows something else (nearest %r at %.3f)" % (caption, best, d)
     return None

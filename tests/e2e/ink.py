@@ -58,10 +58,12 @@ def runs(columns, min_gap=1):
     return out
 
 
-def render(text, font, pixel_size):
-    """The ink of `text` drawn black on white by ImageMagick."""
+def render(text, font, pixel_size, bold=False):
+    """The ink of `text` drawn black on white by ImageMagick; bold as a face made bold by
+    widening its strokes."""
+    stroke = ["-stroke", "black", "-strokewidth", str(pixel_size / 40)] if bold else []
     blob = subprocess.run(
-        ["convert", "-background", "white", "-fill", "black", "-font", font,
+        ["convert", "-background", "white", "-fill", "black", *stroke, "-font", font,
          "-pointsize", str(pixel_size), "-density", "72", "label:" + text, "-depth", "8", "ppm:-"],
         capture_output=True, check=True).stdout
     shot = parse_ppm(blob)
@@ -69,6 +71,16 @@ def render(text, font, pixel_size):
     class Whole:
         x, y, right, bottom = 0, 0, shot.width, shot.height
     return ink_of(shot, Whole, dark_on_light)
+
+
+_rendered = {}
+
+
+def rendered(text, font, pixel_size, bold=False):
+    key = (text, font, pixel_size, bold)
+    if key not in _rendered:
+        _rendered[key] = render(text, font, pixel_size, bold)
+    return _rendered[key]
 
 
 def fingerprint(mask, grid=(24, 12)):
@@ -93,12 +105,13 @@ def distance(a, b):
     return sum(abs(x - y) for x, y in zip(ca, cb)) / len(ca) + abs(ra - rb) * 0.2
 
 
-def which(mask, candidates, font, pixel_size=80):
+def which(mask, candidates, font, pixel_size=80, grid=(24, 12), bold=False):
     """The candidate text whose rendering looks most like the ink, and how sure that is
     (the distance to the best and to the second best)."""
-    seen = fingerprint(mask)
+    seen = fingerprint(mask, grid)
     assert seen is not None, "no ink to read"
-    scored = sorted((distance(seen, fingerprint(render(c, font, pixel_size))), c) for c in set(candidates))
+    scored = sorted((distance(seen, fingerprint(rendered(c, font, pixel_size, bold), grid)), c)
+                    for c in set(candidates))
     best = scored[0]
     second = scored[1][0] if len(scored) > 1 else float("inf")
     return best[1], best[0], second

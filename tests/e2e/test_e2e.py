@@ -255,6 +255,173 @@ class StartUp(Session):
         self.come_up(elsewhere, message="保存場所の変更について")
 
 
+def line_width_places():
+    """The line-width dialog's option buttons and OK, in its pixels (its table is in twips)."""
+    import re
+    with open(os.path.join(layout.SOURCE_DIR, "writing/frmfutosa.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    def rect(quad):
+        l, t, w, h = (int(v) // 15 for v in quad)
+        return l, t, w, h
+    block = re.search(r"kOptionPlaces\[\] = \{(.*?)\};", text, re.S).group(1)
+    options = [rect(q) for q in re.findall(r"\{(\d+), (\d+), (\d+), (\d+)\}", block)]
+    ok = rect(re.search(r"kCommandPlace\{(\d+), (\d+), (\d+), (\d+)\}", text).groups())
+    return options, ok
+
+
+class Looks(Session):
+    """Every window at the smallest and the largest screen: captions whole, Japanese faces,
+    the drills' highlights over exactly their spans."""
+
+    def check_captions(self, app, shot, places, faults, where):
+        for rect, caption, family, kwargs in places:
+            fault = checks.caption_fault(app, shot, rect, caption, family, **kwargs)
+            if fault:
+                faults.append("%s %dx%d: %s" % (where, app.size[0], app.size[1], fault))
+
+    def dialog_places(self, app, title, source, scale, captions, family, border=3):
+        x, y, w, h = app.window_origin(title)
+        shot = app.settled()
+        menu = app._menu_height(shot, y, x, x + w) if source != "writing/frmfutosa.cpp" else 0
+        rects = layout.dialog((x, y), source, scale, menu) if source.endswith(".cpp") and scale else {}
+        return shot, [(rects[name], caption, family, dict(kw)) for name, caption, kw in captions]
+
+    def close_dialog(self, app, title):
+        app.x.key("Escape")
+        app.x.wait_window(title, gone=True)
+        app.settled()
+
+    def look_at_everything(self, size):
+        app = self.open_app(size)
+        faults = []
+        app.switch_records_on()
+        app.choose_set(0)
+        shot = app.settled()
+        t = app.title_layout(shot)
+        plain = {}
+        bold_red = {"text_colour": (255, 0, 0), "bold": True}
+        self.check_captions(app, shot, [
+            (t.rect("opyomi"), "よみかた", tour.PGOTHIC, bold_red),
+            (t.rect("opkaki"), "かきかた", tour.PGOTHIC, bold_red),
+            (t.rect("lbl1"), "もんだいをえらんでね", tour.GOTHIC,
+             {"text_colour": (0, 0, 255), "clip": t.at(140, 40, 560, 40), "border": 0,
+              "bold": True}),
+            (t.rect("cmdok"), "がくしゅうをはじめる", tour.GOTHIC, {"bold": True}),
+            (t.rect("cmdsiyosya"), "学習する人", tour.PGOTHIC, plain),
+            (t.rect("cmdmondai"), "問題をつくる", tour.PGOTHIC, plain),
+            (t.rect("cmdseiseki"), "せいせき", tour.PGOTHIC, plain),
+        ], faults, "title screen")
+
+        # The learner window.
+        app.x.click(*t.rect("cmdsiyosya").centre())
+        shot, places = self.dialog_places(app, tour.LEARNERS, "learners/frmsiyousya.cpp", 1 / 15, [
+            ("Option1", "みんなで学習する", {}), ("Option3", "新しい学習者", {}),
+            ("Command2", "決定", {}),
+        ], tour.MINCHO)
+        self.check_captions(app, shot, places, faults, "learner window")
+        self.close_dialog(app, tour.LEARNERS)
+
+        # The results window.
+        app.x.click(*t.rect("cmdseiseki").centre())
+        grades = [("op1(%d)" % i, "１２３４５６"[i] + "年", {}) for i in range(6)]
+        shot, places = self.dialog_places(app, tour.RESULTS, "records/frmkekka.cpp", 1.0, [
+            ("lblnamae", "あなたの名前をかいてね。", {"border": 0}), ("cmdkesu", "けす", {}),
+            ("cmdok", "OK", {}), *grades,
+        ], tour.PGOTHIC)
+        self.check_captions(app, shot, places, faults, "results window")
+        self.close_dialog(app, tour.RESULTS)
+
+        # The problem editor.
+        app.x.click(*t.rect("cmdmondai").centre())
+        label = {"border": 0}
+        shot, places = self.dialog_places(app, tour.EDITOR, "problems/frmmondai.cpp", 1 / 15, [
+            ("Label1", "第１問", label), ("cmdyomikomu", "よみこむ", {}),
+            ("Label3", "問題（１０文字まで、漢字にするところはカタカナかひらがなで）", label),
+            ("Label4", "答え（２文字まで）", label), ("Label5", "位置", label),
+            ("Label6", "文字数", label), ("cmdmodoru", "もどる", {}), ("cmdtugi", "次の問題", {}),
+            ("cmdkesu", "けす", {}), ("cmdhozon", "保存する", {}), ("cmdcancel", "表紙へ", {}),
+        ], tour.PGOTHIC)
+        self.check_captions(app, shot, places, faults, "problem editor")
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, app._menu_height(shot, y, x, x + w))
+        app.x.click(*ed["cmdcancel"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        # The writing drill, its tools and the line-width dialog.
+        problems = self.problems(app)
+        shot = app.start_drill(0, writing=True)
+        wr = app.writing_layout(shot)
+        tool = wr.rect("pictool")
+        def in_tool(name):
+            w_, h_, l_, t_ = wr.rows[name]
+            return layout.Rect(tool.x + layout.placed(wr.scale, l_), tool.y + layout.placed(wr.scale, t_),
+                               layout.placed(wr.scale, w_), layout.placed(wr.scale, h_))
+        self.check_captions(app, shot, [
+            (wr.rect("lblkai"), "だい1もん", tour.MINCHO, {"border": 0, "text_colour": (0, 0, 255), "bold": True}),
+            (wr.rect("cmdtasikame"), "たしかめ", tour.MINCHO, {}),
+            (wr.rect("cmdrensyu"), "れんしゅう", tour.MINCHO, {}),
+            (wr.rect("cmdtugi"), "つぎ", tour.MINCHO, {}),
+            *[(in_tool(n), c, tour.MINCHO, {}) for n, c in (
+                ("cmdsen", "せん"), ("cmdkesu", "けしごむ"), ("cmdyarinaosi", "やりなおす"),
+                ("cmdclear", "けす"), ("cmdfutosa", "線の太さ"), ("cmdcolor", "線の色"))],
+        ], faults, "writing drill")
+        shown = tour.shown_problem(app, shot, problems, writing=True)
+        self.assert_shown(shown)
+        for fault in self.highlight_faults(app, shot, shown, writing=True):
+            faults.append("writing drill %r: highlight %s" % (shown.text, fault))
+        app.x.click(*in_tool("cmdfutosa").centre())
+        x, y, w, h = app.window_origin(tour.LINE_WIDTH)
+        shot = app.settled()
+        options, ok = line_width_places()
+        names = ["もっとほそい", "ほそい", "ふつう", "ふとい", "もっとふとい"]
+        self.check_captions(app, shot, [
+            (layout.Rect(x + l, y + t_, w_, h_), c, tour.PGOTHIC, {"bold": True})
+            for (l, t_, w_, h_), c in zip(options + [ok], names + ["OK"])], faults, "line-width dialog")
+        self.close_dialog(app, tour.LINE_WIDTH)
+        app.choose_menu(0, 5)          # えらぶ → もどる
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        # The reading drill and its keys, every highlight, then the score screen.
+        shot = app.start_drill(0, writing=False)
+        rd = app.reading_layout(shot)
+        keys = [(layout.kana_key(rd, c), c, tour.GOTHIC, {"border": 0})
+                for c in layout.kana_keys() if c != "　"]
+        self.check_captions(app, shot, [
+            (rd.rect("lblkai"), "だい１もん", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
+            (rd.rect("cmdmodoru"), "もどる", tour.GOTHIC, {"bold": True, "text_colour": (128, 128, 128)}),
+            (rd.rect("cmdtasikame"), "たしかめる", tour.GOTHIC, {"bold": True, }),
+            (rd.rect("cmdkesu"), "けす", tour.GOTHIC, {"bold": True, }),
+            *keys,
+        ], faults, "reading drill")
+
+        def look(i, shown, shot):
+            if app.x.grab().rgb(rd.rect("lblmondai").right - 4, rd.rect("lblmondai").bottom - 4) == (255, 255, 255):
+                for fault in self.highlight_faults(app, shot, shown, writing=False):
+                    faults.append("reading drill %r: highlight %s" % (shown.text, fault))
+
+        tour.run_reading(app, problems, lambda i, shown: "あ", look)
+        shot = app.settled()
+        sc = layout.score_screen(app.size)
+        self.check_captions(app, shot, [
+            (sc["Label1"], "あなたのとくてんは", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
+            (sc["Label2"], "0", tour.GOTHIC, {"bold": True, "border": 0, "text_colour": (255, 0, 0)}),
+            (sc["Label3"], "てん", tour.GOTHIC, {"border": 0, "text_colour": (0, 255, 0)}),
+            (sc["cmdkekka"], "せいせきを見る", tour.GOTHIC, {}),
+            (sc["Command1"], "もういちどする", tour.GOTHIC, {}),
+            (sc["Command2"], "ちがうもんだいをする", tour.GOTHIC, {}),
+            (sc["Command3"], "おわりにする", tour.GOTHIC, {}),
+        ], faults, "score screen")
+        self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_small_screen(self):
+        self.look_at_everything((800, 600))
+
+    def test_large_screen(self):
+        self.look_at_everything((1920, 1080))
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
