@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "xdotool", "import")
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match")
 
 
 def missing_tools():
