@@ -43,9 +43,13 @@ def highlight_faults(shot, sentence, box, pos, span_len, text_len, points, groun
     bx0, bx1 = box.x - row.x, box.right - row.x
     for x in range(bx0, min(bx1, len(cols))):
         cols[x] = 0          # the box itself
-    edge = 2
-    if any(cols[max(0, bx0 - edge):bx0]) or any(cols[bx1:bx1 + edge]):
-        faults.append("a character of the sentence is cut by an edge of the highlight")
+    # Glyphs keep a side bearing of a pixel or more, so the columns right beside a box
+    # that ends between two characters hold no ink.
+    edge = 1
+    for side, near_cols in (("left", cols[max(0, bx0 - edge):bx0]), ("right", cols[bx1:bx1 + edge])):
+        if any(near_cols):
+            faults.append("a character of the sentence is cut by the %s edge of the highlight "
+                          "(ink %r beside it)" % (side, near_cols))
     if pos > 1:
         left_ink = [x for x in range(max(0, bx0 - em), bx0) if cols[x]]
         if not left_ink or bx0 - left_ink[-1] > em // 2:

@@ -21,7 +21,9 @@ import xsession  # noqa: E402
 
 SKIP = 77
 APP_DIR = None
-SET_FILE = "01がっこう.ka3"
+# A bundled set whose spans stand at many places in their sentences; the fifth in the list.
+SET_FILE = "05たべもの.ka3"
+SET_ROW = 4
 
 
 def cp932_lines(*lines):
@@ -105,7 +107,7 @@ class RoadOfARun(Session):
         app = self.open_app()
         self.switch_records_on(app)
         problems = self.problems(app)
-        app.start_drill(0, writing=False)
+        app.start_drill(SET_ROW, writing=False)
         wrong = {1, 4, 8}
         results = []
 
@@ -118,7 +120,13 @@ class RoadOfARun(Session):
                 results.append(None)
                 return
             rd = app.reading_layout(shot)
-            mask = ink.ink_of(shot, rd.rect("lblmaru"), checks.near((255, 0, 0)))
+            # The highlight, now showing the reading, may lie over a part of the mark.
+            box = app.highlight_box(shot, rd.rect("lblmondai"), tour.READING_CYAN)
+            mark_area = rd.rect("lblmaru")
+            mask = ink.ink_of(shot, mark_area, checks.near((255, 0, 0)))
+            for y in range(max(box.y, mark_area.y), min(box.bottom, mark_area.bottom)):
+                for x in range(max(box.x, mark_area.x), min(box.right, mark_area.right)):
+                    mask[y - mark_area.y][x - mark_area.x] = 0.0
             mark, _, _ = ink.which(mask, ["○", "×"], app.font(tour.GOTHIC))
             results.append(mark)
 
@@ -129,14 +137,14 @@ class RoadOfARun(Session):
                          "every problem of the set is asked once")
         self.assertEqual(results[1::2], ["×" if i in wrong else "○" for i in range(10)])
         self.read_score(app, 70)
-        self.assert_record(app, "よむ,01がっこう", 70)
+        self.assert_record(app, "よむ,05たべもの", 70)
         self.open_results_table(app)
 
     def test_writing_drill(self):
         app = self.open_app()
         self.switch_records_on(app)
         problems = self.problems(app)
-        app.start_drill(0, writing=True)
+        app.start_drill(SET_ROW, writing=True)
         right = {0, 2, 3, 7, 9}
         points = []
 
@@ -168,7 +176,7 @@ class RoadOfARun(Session):
         running = [10 * len([j for j in right if j <= i]) for i in range(10)]
         self.assertEqual(points, ["%d点" % n for n in running])
         self.read_score(app, 50)
-        self.assert_record(app, "かく,01がっこう", 50)
+        self.assert_record(app, "かく,05たべもの", 50)
         self.open_results_table(app)
 
 
@@ -295,7 +303,7 @@ class Looks(Session):
         app = self.open_app(size)
         faults = []
         app.switch_records_on()
-        app.choose_set(0)
+        app.choose_set(SET_ROW)
         shot = app.settled()
         t = app.title_layout(shot)
         plain = {}
@@ -350,7 +358,7 @@ class Looks(Session):
 
         # The writing drill, its tools and the line-width dialog.
         problems = self.problems(app)
-        shot = app.start_drill(0, writing=True)
+        shot = app.start_drill(SET_ROW, writing=True)
         wr = app.writing_layout(shot)
         tool = wr.rect("pictool")
         def in_tool(name):
@@ -384,7 +392,7 @@ class Looks(Session):
         app.settled()
 
         # The reading drill and its keys, every highlight, then the score screen.
-        shot = app.start_drill(0, writing=False)
+        shot = app.start_drill(SET_ROW, writing=False)
         rd = app.reading_layout(shot)
         keys = [(layout.kana_key(rd, c), c, tour.GOTHIC, {"border": 0})
                 for c in layout.kana_keys() if c != "　"]
