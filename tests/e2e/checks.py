@@ -19,9 +19,12 @@ def highlight_faults(shot, sentence, box, pos, span_len, text_len, points, groun
     face of `points`. An empty list when the box covers exactly the span's glyphs."""
     em = em_pixels(points)
     faults = []
-    want_left = sentence.x + (pos - 1) * em
-    if abs(box.x - want_left) > 3 + (pos - 1):
-        faults.append("left edge at %d, the span's first character starts at %d" % (box.x, want_left))
+    # A full-width character advances by the face's size in pixels, whole or rounded.
+    exact = points * DPI / 72
+    lefts = (sentence.x + (pos - 1) * em, sentence.x + (pos - 1) * exact)
+    if not min(lefts) - 2 <= box.x <= max(lefts) + 2:
+        faults.append("left edge at %d, the span's first character starts at %d"
+                      % (box.x, round(lefts[0])))
     if abs(box.w - span_len * em) > 3:
         faults.append("width %d for %d characters of %d px" % (box.w, span_len, em))
     if abs(box.y - sentence.y) > 1:
