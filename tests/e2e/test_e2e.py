@@ -7,6 +7,7 @@ teacher would use it, and looked at on the real screen.
 APP_DIR is the built program folder (build/app); each test runs a fresh copy of it."""
 
 import os
+import re
 import sys
 import time
 import unittest
@@ -265,7 +266,6 @@ class StartUp(Session):
 
 def line_width_places():
     """The line-width dialog's option buttons and OK, in its pixels (its table is in twips)."""
-    import re
     with open(os.path.join(layout.SOURCE_DIR, "writing/frmfutosa.cpp"), encoding="utf-8") as f:
         text = f.read()
     def rect(quad):
@@ -287,11 +287,12 @@ class Looks(Session):
             if fault:
                 faults.append("%s %dx%d: %s" % (where, app.size[0], app.size[1], fault))
 
-    def dialog_places(self, app, title, source, scale, captions, family, border=3):
+    def dialog_places(self, app, title, source, scale, captions, family):
+        """The captions of a dialog laid out below its menu bar, on the screen; `scale`
+        turns its table's units into pixels."""
         x, y, w, h = app.window_origin(title)
         shot = app.settled()
-        menu = app._menu_height(shot, y, x, x + w) if source != "writing/frmfutosa.cpp" else 0
-        rects = layout.dialog((x, y), source, scale, menu) if source.endswith(".cpp") and scale else {}
+        rects = layout.dialog((x, y), source, scale, app._menu_height(shot, y, x, x + w))
         return shot, [(rects[name], caption, family, dict(kw)) for name, caption, kw in captions]
 
     def close_dialog(self, app, title):

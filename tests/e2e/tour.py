@@ -133,13 +133,8 @@ class App:
         """Clicks the row-th entry of the title screen's list of sets."""
         t = self.title_layout()
         r = t.rect("File1")
-        pitch = self.list_row_height(t)
-        self.x.click(r.x + r.w // 3, r.y + 3 + pitch * row + pitch // 2)
-
-    def list_row_height(self, t):
-        # The list's rows follow its font: 20 design points × scale, in 96 dpi pixels,
-        # with the line spacing of the face.
-        return self.list_rows(t)[1]
+        top, pitch = self.list_rows(t)
+        self.x.click(r.x + r.w // 3, top + pitch * row + pitch // 2)
 
     def list_rows(self, t):
         """(top of the first row, row pitch) of the set list, read from its ink."""
@@ -273,7 +268,7 @@ def run_reading(app, problems, answer_for, on_problem=None):
         probe = (sentence.right - 4, sentence.bottom - 4)
         app.x.click(*rd.rect("cmdtasikame").centre())
         # The sentence hides while the result shows, and comes back with the next problem.
-        checked = app.x.wait_for("the result of problem %d" % (i + 1),
+        app.x.wait_for("the result of problem %d" % (i + 1),
                                  lambda s: s.rgb(*probe) != (255, 255, 255))
         if on_problem:
             on_problem(i, shown, app.settled())
@@ -297,7 +292,7 @@ def run_writing(app, problems, right, on_problem=None):
         if on_problem:
             on_problem(i, shown, "stroke", stroked)
         app.x.click(*wr.rect("cmdtasikame").centre())
-        checked = app.wait_change(stroked)
+        app.wait_change(stroked)
         checked = app.settled()
         if on_problem:
             on_problem(i, shown, "check", checked)

@@ -66,7 +66,7 @@ def parse_ppm(blob):
 class XSession:
     """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder."""
 
-    def __init__(self, app_dir, size=(1024, 768), keep=None):
+    def __init__(self, app_dir, size=(1024, 768)):
         self.size = size
         self.tmp = tempfile.mkdtemp(prefix="kanji3-e2e-")
         self.app = os.path.join(self.tmp, "app")
