@@ -288,7 +288,11 @@ void frmkanjiy1::kenban()
 {
     for (int i = 0; i < reading::kKeyCount; ++i) {
         lbl1[i]->setText(reading::key_caption(i));
-        lbl1[i]->setStyleSheet(core::graphical_button_style(reading::palette_color(reading::key_palette_index(i))));
+        // A thin border: the kana nearly fill their keys, and a wider one would cut into
+        // the voicing marks at the top and right of the glyphs.
+        lbl1[i]->setStyleSheet(
+            core::graphical_button_style(reading::palette_color(reading::key_palette_index(i)))
+            + QStringLiteral("QPushButton, QPushButton:pressed { border-width: 1px; }"));
     }
 }
 

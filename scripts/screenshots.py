@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Brings every window of the built program into view under a private Xvfb at several
+screen sizes and writes one PNG file per window and size.
+
+    scripts/screenshots.py OUT_FOLDER [APP_DIR] [--sizes 800x600,1024x768,...]
+
+APP_DIR defaults to build/app. Needs xvfb, xdotool and imagemagick."""
+
+import argparse
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+
+import layout    # noqa: E402
+import tour      # noqa: E402
+import xsession  # noqa: E402
+
+SIZES = "800x600,1024x768,1366x768,1920x1080"
+
+
+def tour_at(app_dir, size, out):
+    app = tour.App(app_dir, size)
+    tag = "%dx%d" % size
+    taken = []
+
+    def shot(name):
+        path = os.path.join(out, "%s_%s.png" % (name, tag))
+        app.settled().save_png(path)
+        taken.append(path)
+
+    try:
+        app.start()
+        shot("01_title")
+        app.switch_records_on()
+        app.choose_set(0)
+        shot("02_title_set_chosen")
+        t = app.title_layout()
+
+        app.x.click(*t.rect("cmdsiyosya").centre())
+        app.x.wait_window(tour.LEARNERS)
+        shot("03_learners")
+        app.x.key("Escape")
+        app.x.wait_window(tour.LEARNERS, gone=True)
+
+        app.x.click(*t.rect("cmdseiseki").centre())
+        app.x.wait_window(tour.RESULTS)
+        shot("04_results_empty")
+        app.x.key("Escape")
+        app.x.wait_window(tour.RESULTS, gone=True)
+
+        app.x.click(*t.rect("cmdmondai").centre())
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        app.x.type("みずうみでおよぐ")
+        shot("05_editor")
+        menu = app._menu_height(app.x.grab(), y, x, x + w)
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, menu)
+        app.x.click(*ed["cmdcancel"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        problems = tour.read_set(app.x.file("01がっこう.ka3"))
+        app.start_drill(0, writing=True)
+        shot("06_writing")
+        wr = app.writing_layout()
+        app.stroke_on_board(wr.rect("pickotae"))
+        app.x.click(*wr.rect("cmdtasikame").centre())
+        shot("07_writing_checked")
+        tool = wr.rect("pictool")
+        w_, h_, l_, t_ = wr.rows["cmdfutosa"]
+        app.x.click(tool.x + layout.placed(wr.scale, l_ + w_ // 2),
+                    tool.y + layout.placed(wr.scale, t_ + h_ // 2))
+        app.x.wait_window(tour.LINE_WIDTH)
+        shot("08_line_width")
+        app.x.key("Escape")
+        app.x.wait_window(tour.LINE_WIDTH, gone=True)
+        app.choose_menu(0, 5)
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        app.start_drill(0, writing=False)
+        shot("09_reading")
+        first = []
+
+        def answer(i, shown):
+            return shown.span if i % 3 else "あ"
+
+        def look(i, shown, screen):
+            if i == 0 and len(first) < 2:
+                first.append(screen)
+                path = os.path.join(out, "%s_%s.png" % ("10_reading_entry" if len(first) == 1
+                                                         else "11_reading_checked", tag))
+                screen.save_png(path)
+                taken.append(path)
+
+        tour.run_reading(app, problems, answer, look)
+        shot("12_score")
+        app.x.click(*layout.score_screen(size)["cmdkekka"].centre())
+        app.x.wait_window(tour.RESULTS)
+        shot("13_results")
+    finally:
+        app.close()
+    return taken
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("out")
+    parser.add_argument("app_dir", nargs="?", default=os.path.join(HERE, "..", "build", "app"))
+    parser.add_argument("--sizes", default=SIZES)
+    args = parser.parse_args()
+    missing = xsession.missing_tools()
+    if missing:
+        sys.exit("missing %s: apt-get install xvfb xdotool imagemagick" % ", ".join(missing))
+    os.makedirs(args.out, exist_ok=True)
+    for size in args.sizes.split(","):
+        w, h = (int(v) for v in size.split("x"))
+        for path in tour_at(os.path.abspath(args.app_dir), (w, h), args.out):
+            print("wrote", path)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,443 @@
+#!/usr/bin/env python3
+"""The built program under its own Xvfb, used with real mouse and key events as a child and a
+teacher would use it, and looked at on the real screen.
+
+    test_e2e.py APP_DIR [unittest arguments]
+
+APP_DIR is the built program folder (build/app); each test runs a fresh copy of it."""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import checks    # noqa: E402
+import ink       # noqa: E402
+import layout    # noqa: E402
+import tour      # noqa: E402
+import xsession  # noqa: E402
+
+SKIP = 77
+APP_DIR = None
+# A bundled set whose spans stand at many places in their sentences; the fifth in the list.
+SET_FILE = "05たべもの.ka3"
+SET_ROW = 4
+
+
+def cp932_lines(*lines):
+    return b"".join(line.encode("cp932") + b"\r\n" for line in lines)
+
+
+def today_dates():
+    # The record carries the date of the run; a run across midnight may carry either day.
+    return {time.strftime("%y/%m/%d", time.localtime(time.time() + d)) for d in (-300, 0, 300)}
+
+
+class Session(unittest.TestCase):
+    size = (1024, 768)
+
+    def open_app(self, size=None, prepare=None, expect=tour.TITLE):
+        app = tour.App(APP_DIR, size or self.size)
+        self.addCleanup(app.close)
+        if prepare:
+            prepare(app.x.app)
+        app.start(expect)
+        return app
+
+    def problems(self, app):
+        return tour.read_set(app.x.file(SET_FILE))
+
+    def assert_shown(self, shown):
+        # The highlight's text is told apart clearly from every other problem's.
+        self.assertLess(shown.distance, 0.12, shown.span)
+        self.assertLess(shown.distance * 2, shown.runner_up, shown.span)
+
+    def read_score(self, app, expected):
+        shot = app.settled()
+        part = layout.score_screen(app.size)["Label2"]
+        mask = ink.ink_of(shot, part, checks.near((255, 0, 0)))
+        shown, d, _ = ink.which(mask, [str(n * 10) for n in range(11)], app.font(tour.GOTHIC))
+        self.assertEqual(shown, str(expected), "the score screen's points")
+
+    def assert_record(self, app, label, points):
+        data = app.x.read_bytes("kanji23.dat")
+        dates = today_dates()
+        wanted = {cp932_lines("1", '""', '"%s"' % d, '"１年"', '"%s"' % label, '"%d点"' % points)
+                  for d in dates}
+        self.assertIn(data, wanted, "kanji23.dat after the run")
+
+    def highlight_faults(self, app, shot, shown, writing):
+        lay = app.writing_layout(shot) if writing else app.reading_layout(shot)
+        sentence = lay.rect("lblmondai")
+        if writing:
+            points, span_len, text_len = 64 * lay.scale, shown.len, len(shown.text)
+            ground = checks.ground_of(shot, sentence)
+        else:
+            points, span_len = 50 * lay.scale, len(shown.answer)
+            text_len, ground = len(shown.shown_reading_text), (255, 255, 255)
+        return checks.highlight_faults(shot, sentence, shown.box, shown.pos, span_len, text_len,
+                                       points, ground)
+
+
+class RoadOfARun(Session):
+    """Both drills from the title screen to the score screen with the results table on."""
+
+    def switch_records_on(self, app):
+        app.switch_records_on()
+        # The results table's button on the title screen is live now.
+        shot = app.settled()
+        self.assertIsNone(checks.caption_fault(app, shot, app.title_layout(shot).rect("cmdseiseki"),
+                                               "せいせき", tour.PGOTHIC))
+
+    def open_results_table(self, app):
+        before = app.x.read_bytes("kanji23.dat")
+        app.x.click(*layout.score_screen(app.size)["cmdkekka"].centre())
+        x, y, w, h = app.window_origin(tour.RESULTS)
+        self.assertEqual((w, h), (640, 480))
+        self.assertEqual((x, y), ((app.size[0] - 640) // 2, (app.size[1] - 480) // 2))
+        app.settled()
+        app.x.key("Escape")
+        app.x.wait_window(tour.RESULTS, gone=True)
+        # Looking at the table records nothing more.
+        self.assertEqual(app.x.read_bytes("kanji23.dat"), before)
+
+    def test_reading_drill(self):
+        app = self.open_app()
+        self.switch_records_on(app)
+        problems = self.problems(app)
+        app.start_drill(SET_ROW, writing=False)
+        wrong = {1, 4, 8}
+        results = []
+
+        def answer(i, shown):
+            return "あ" if i in wrong else shown.span
+
+        def look(i, shown, shot):
+            if len(results) == 2 * i:         # before the check: entry and highlight
+                self.assertEqual(self.highlight_faults(app, shot, shown, writing=False), [])
+                results.append(None)
+                return
+            rd = app.reading_layout(shot)
+            # The highlight, now showing the reading, may lie over a part of the mark.
+            box = app.highlight_box(shot, rd.rect("lblmondai"), tour.READING_CYAN)
+            mark_area = rd.rect("lblmaru")
+            mask = ink.ink_of(shot, mark_area, checks.near((255, 0, 0)))
+            for y in range(max(box.y, mark_area.y), min(box.bottom, mark_area.bottom)):
+                for x in range(max(box.x, mark_area.x), min(box.right, mark_area.right)):
+                    mask[y - mark_area.y][x - mark_area.x] = 0.0
+            mark, _, _ = ink.which(mask, ["○", "×"], app.font(tour.GOTHIC))
+            results.append(mark)
+
+        asked = tour.run_reading(app, problems, answer, look)
+        for shown in asked:
+            self.assert_shown(shown)
+        self.assertEqual(sorted(s.answer for s in asked), sorted(p[1] for p in problems),
+                         "every problem of the set is asked once")
+        self.assertEqual(results[1::2], ["×" if i in wrong else "○" for i in range(10)])
+        self.read_score(app, 70)
+        self.assert_record(app, "よむ,05たべもの", 70)
+        self.open_results_table(app)
+
+    def test_writing_drill(self):
+        app = self.open_app()
+        self.switch_records_on(app)
+        problems = self.problems(app)
+        app.start_drill(SET_ROW, writing=True)
+        right = {0, 2, 3, 7, 9}
+        points = []
+
+        def look(i, shown, step, shot):
+            wr = app.writing_layout(shot)
+            if step == "stroke":
+                self.assertEqual(self.highlight_faults(app, shot, shown, writing=True), [])
+                board = wr.rect("pickotae")
+                mask = ink.ink_of(shot, board, checks.near((255, 255, 255)))
+                e = ink.extent(mask)
+                self.assertIsNotNone(e, "the stroke shows on the board")
+                self.assertGreater(e[2] - e[0], board.w // 4)
+            elif step == "check":
+                # The model answer of the problem shown.
+                mask = ink.ink_of(shot, wr.rect("lblkotae"), checks.near((255, 0, 0)))
+                answer, _, _ = ink.which(mask, [p[1] for p in problems], app.font(tour.MINCHO))
+                self.assertEqual(answer, shown.answer)
+            else:
+                mask = ink.ink_of(shot, wr.rect("lblten"), checks.near((255, 0, 255)))
+                shown_points, _, _ = ink.which(mask, ["%d点" % (n * 10) for n in range(11)],
+                                               app.font(tour.MINCHO))
+                points.append(shown_points)
+
+        asked = tour.run_writing(app, problems, lambda i, s: i in right, look)
+        for shown in asked:
+            self.assert_shown(shown)
+        self.assertEqual(sorted(s.span for s in asked),
+                         sorted(p[0][p[2] - 1:p[2] - 1 + p[3]] for p in problems))
+        running = [10 * len([j for j in right if j <= i]) for i in range(10)]
+        self.assertEqual(points, ["%d点" % n for n in running])
+        self.read_score(app, 50)
+        self.assert_record(app, "かく,05たべもの", 50)
+        self.open_results_table(app)
+
+
+# A set typed in the editor: sentence, answer, position, length.
+TYPED_SET = [
+    ("みずうみでおよぐ", "湖", 1, 4), ("あおいみずうみ", "湖", 4, 4), ("さかをのぼる", "坂", 1, 2),
+    ("はしをわたる", "橋", 1, 2), ("いけのこい", "池", 1, 2), ("はこをあける", "箱", 1, 2),
+    ("きしゃにのる", "汽車", 1, 3), ("にもつをもつ", "荷物", 1, 3), ("みなとのふね", "港", 1, 3),
+    ("ゆびでさす", "指", 1, 2),
+]
+
+
+class Editor(Session):
+    def test_typed_set_is_saved_and_listed(self):
+        app = self.open_app()
+        app.x.click(*app.title_layout().rect("cmdmondai").centre())
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        shot = app.settled()
+        menu = app._menu_height(shot, y, x, x + w)
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, menu)
+        for i, (text, answer, pos, length) in enumerate(TYPED_SET):
+            for box, value in (("Text1", text), ("Text2", answer), ("Text3", str(pos)),
+                               ("Text4", str(length))):
+                app.x.click(*ed[box].centre())
+                app.x.type(value)
+            if i < len(TYPED_SET) - 1:
+                before = app.settled()
+                app.x.click(*ed["cmdtugi"].centre())
+                app.wait_change(before)
+        before = set(app.x.program_windows())
+        app.x.click(*ed["cmdhozon"].centre())
+        app.x.wait_new_window(before)
+        app.settled()
+        app.x.type("00じぶんのもんだい")
+        app.x.key("Return")
+        path = app.x.file("00じぶんのもんだい.ka3")
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(app.x.read_bytes("00じぶんのもんだい.ka3"),
+                         cp932_lines("9", *['"%s","%s",%d,%d' % p for p in TYPED_SET]))
+        # Back on the title screen the new set heads the list.
+        app.x.wait_window(tour.EDITOR)
+        app.x.click(*ed["cmdcancel"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+        first = app.list_entry_ink(app.title_layout(), 0)
+        name, _, _ = ink.which(first, ["00じぶんのもんだい.ka3", "01がっこう.ka3"], app.font(tour.PGOTHIC))
+        self.assertEqual(name, "00じぶんのもんだい.ka3")
+
+
+class StartUp(Session):
+    """The program comes up on its title screen, whatever state its settings are in."""
+
+    def come_up(self, prepare, message=None):
+        app = self.open_app(prepare=prepare, expect=None)
+        if message:
+            app.x.wait_window(message)
+            app.settled()
+            app.x.key("Return")
+            app.x.wait_window(message, gone=True)
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+        self.assertTrue(app.x.running())
+        first = app.list_entry_ink(app.title_layout(), 0)
+        name, _, _ = ink.which(first, ["01がっこう.ka3", "02じゅぎょう.ka3"], app.font(tour.PGOTHIC))
+        self.assertEqual(name, "01がっこう.ka3", "the bundled sets are listed")
+        return app
+
+    def test_without_settings_file(self):
+        self.come_up(lambda folder: os.remove(os.path.join(folder, "yomisettei.dat")))
+
+    def test_with_damaged_settings_file(self):
+        def damage(folder):
+            with open(os.path.join(folder, "yomisettei.dat"), "wb") as f:
+                f.write(b'"\x82\xff,#MAYBE#\r\n\x00\x01')
+        self.come_up(damage)
+
+    def test_with_missing_problem_folder(self):
+        def elsewhere(folder):
+            with open(os.path.join(folder, "yomisettei.dat"), "wb") as f:
+                f.write(cp932_lines('"%s","ＭＳ 明朝",#FALSE#,#FALSE#'
+                                    % os.path.join(folder, "gone", "もんだい")))
+        self.come_up(elsewhere, message="保存場所の変更について")
+
+
+def line_width_places():
+    """The line-width dialog's option buttons and OK, in its pixels (its table is in twips)."""
+    with open(os.path.join(layout.SOURCE_DIR, "writing/frmfutosa.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    def rect(quad):
+        l, t, w, h = (int(v) // 15 for v in quad)
+        return l, t, w, h
+    block = re.search(r"kOptionPlaces\[\] = \{(.*?)\};", text, re.S).group(1)
+    options = [rect(q) for q in re.findall(r"\{(\d+), (\d+), (\d+), (\d+)\}", block)]
+    ok = rect(re.search(r"kCommandPlace\{(\d+), (\d+), (\d+), (\d+)\}", text).groups())
+    return options, ok
+
+
+class Looks(Session):
+    """Every window at the smallest and the largest screen: captions whole, Japanese faces,
+    the drills' highlights over exactly their spans."""
+
+    def check_captions(self, app, shot, places, faults, where):
+        for rect, caption, family, kwargs in places:
+            fault = checks.caption_fault(app, shot, rect, caption, family, **kwargs)
+            if fault:
+                faults.append("%s %dx%d: %s" % (where, app.size[0], app.size[1], fault))
+
+    def dialog_places(self, app, title, source, scale, captions, family):
+        """The captions of a dialog laid out below its menu bar, on the screen; `scale`
+        turns its table's units into pixels."""
+        x, y, w, h = app.window_origin(title)
+        shot = app.settled()
+        rects = layout.dialog((x, y), source, scale, app._menu_height(shot, y, x, x + w))
+        return shot, [(rects[name], caption, family, dict(kw)) for name, caption, kw in captions]
+
+    def close_dialog(self, app, title):
+        app.x.key("Escape")
+        app.x.wait_window(title, gone=True)
+        app.settled()
+
+    def look_at_everything(self, size):
+        app = self.open_app(size)
+        faults = []
+        app.switch_records_on()
+        app.choose_set(SET_ROW)
+        shot = app.settled()
+        t = app.title_layout(shot)
+        plain = {}
+        bold_red = {"text_colour": (255, 0, 0), "bold": True}
+        self.check_captions(app, shot, [
+            (t.rect("opyomi"), "よみかた", tour.PGOTHIC, bold_red),
+            (t.rect("opkaki"), "かきかた", tour.PGOTHIC, bold_red),
+            (t.rect("lbl1"), "もんだいをえらんでね", tour.GOTHIC,
+             {"text_colour": (0, 0, 255), "clip": t.at(140, 40, 560, 40), "border": 0,
+              "bold": True}),
+            (t.rect("cmdok"), "がくしゅうをはじめる", tour.GOTHIC, {"bold": True}),
+            (t.rect("cmdsiyosya"), "学習する人", tour.PGOTHIC, plain),
+            (t.rect("cmdmondai"), "問題をつくる", tour.PGOTHIC, plain),
+            (t.rect("cmdseiseki"), "せいせき", tour.PGOTHIC, plain),
+        ], faults, "title screen")
+
+        # The learner window.
+        app.x.click(*t.rect("cmdsiyosya").centre())
+        shot, places = self.dialog_places(app, tour.LEARNERS, "learners/frmsiyousya.cpp", 1 / 15, [
+            ("Option1", "みんなで学習する", {}), ("Option3", "新しい学習者", {}),
+            ("Command2", "決定", {}),
+        ], tour.MINCHO)
+        self.check_captions(app, shot, places, faults, "learner window")
+        self.close_dialog(app, tour.LEARNERS)
+
+        # The results window.
+        app.x.click(*t.rect("cmdseiseki").centre())
+        grades = [("op1(%d)" % i, "１２３４５６"[i] + "年", {}) for i in range(6)]
+        shot, places = self.dialog_places(app, tour.RESULTS, "records/frmkekka.cpp", 1.0, [
+            ("lblnamae", "あなたの名前をかいてね。", {"border": 0}), ("cmdkesu", "けす", {}),
+            ("cmdok", "OK", {}), *grades,
+        ], tour.PGOTHIC)
+        self.check_captions(app, shot, places, faults, "results window")
+        self.close_dialog(app, tour.RESULTS)
+
+        # The problem editor.
+        app.x.click(*t.rect("cmdmondai").centre())
+        label = {"border": 0}
+        shot, places = self.dialog_places(app, tour.EDITOR, "problems/frmmondai.cpp", 1 / 15, [
+            ("Label1", "第１問", label), ("cmdyomikomu", "よみこむ", {}),
+            ("Label3", "問題（１０文字まで、漢字にするところはカタカナかひらがなで）", label),
+            ("Label4", "答え（２文字まで）", label), ("Label5", "位置", label),
+            ("Label6", "文字数", label), ("cmdmodoru", "もどる", {}), ("cmdtugi", "次の問題", {}),
+            ("cmdkesu", "けす", {}), ("cmdhozon", "保存する", {}), ("cmdcancel", "表紙へ", {}),
+        ], tour.PGOTHIC)
+        self.check_captions(app, shot, places, faults, "problem editor")
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, app._menu_height(shot, y, x, x + w))
+        app.x.click(*ed["cmdcancel"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        # The writing drill, its tools and the line-width dialog.
+        problems = self.problems(app)
+        shot = app.start_drill(SET_ROW, writing=True)
+        wr = app.writing_layout(shot)
+        tool = wr.rect("pictool")
+        def in_tool(name):
+            w_, h_, l_, t_ = wr.rows[name]
+            return layout.Rect(tool.x + layout.placed(wr.scale, l_), tool.y + layout.placed(wr.scale, t_),
+                               layout.placed(wr.scale, w_), layout.placed(wr.scale, h_))
+        self.check_captions(app, shot, [
+            (wr.rect("lblkai"), "だい1もん", tour.MINCHO, {"border": 0, "text_colour": (0, 0, 255), "bold": True}),
+            (wr.rect("cmdtasikame"), "たしかめ", tour.MINCHO, {}),
+            (wr.rect("cmdrensyu"), "れんしゅう", tour.MINCHO, {}),
+            (wr.rect("cmdtugi"), "つぎ", tour.MINCHO, {}),
+            *[(in_tool(n), c, tour.MINCHO, {}) for n, c in (
+                ("cmdsen", "せん"), ("cmdkesu", "けしごむ"), ("cmdyarinaosi", "やりなおす"),
+                ("cmdclear", "けす"), ("cmdfutosa", "線の太さ"), ("cmdcolor", "線の色"))],
+        ], faults, "writing drill")
+        shown = tour.shown_problem(app, shot, problems, writing=True)
+        self.assert_shown(shown)
+        for fault in self.highlight_faults(app, shot, shown, writing=True):
+            faults.append("writing drill %r: highlight %s" % (shown.text, fault))
+        app.x.click(*in_tool("cmdfutosa").centre())
+        x, y, w, h = app.window_origin(tour.LINE_WIDTH)
+        shot = app.settled()
+        options, ok = line_width_places()
+        names = ["もっとほそい", "ほそい", "ふつう", "ふとい", "もっとふとい"]
+        self.check_captions(app, shot, [
+            (layout.Rect(x + l, y + t_, w_, h_), c, tour.PGOTHIC, {"bold": True})
+            for (l, t_, w_, h_), c in zip(options + [ok], names + ["OK"])], faults, "line-width dialog")
+        self.close_dialog(app, tour.LINE_WIDTH)
+        app.choose_menu(0, 5)          # えらぶ → もどる
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        # The reading drill and its keys, every highlight, then the score screen.
+        shot = app.start_drill(SET_ROW, writing=False)
+        rd = app.reading_layout(shot)
+        keys = [(layout.kana_key(rd, c), c, tour.GOTHIC, {"border": 0})
+                for c in layout.kana_keys() if c != "　"]
+        self.check_captions(app, shot, [
+            (rd.rect("lblkai"), "だい１もん", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
+            (rd.rect("cmdmodoru"), "もどる", tour.GOTHIC, {"bold": True, "text_colour": (128, 128, 128)}),
+            (rd.rect("cmdtasikame"), "たしかめる", tour.GOTHIC, {"bold": True, }),
+            (rd.rect("cmdkesu"), "けす", tour.GOTHIC, {"bold": True, }),
+            *keys,
+        ], faults, "reading drill")
+
+        def look(i, shown, shot):
+            if app.x.grab().rgb(rd.rect("lblmondai").right - 4, rd.rect("lblmondai").bottom - 4) == (255, 255, 255):
+                for fault in self.highlight_faults(app, shot, shown, writing=False):
+                    faults.append("reading drill %r: highlight %s" % (shown.text, fault))
+
+        tour.run_reading(app, problems, lambda i, shown: "あ", look)
+        shot = app.settled()
+        sc = layout.score_screen(app.size)
+        self.check_captions(app, shot, [
+            (sc["Label1"], "あなたのとくてんは", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
+            (sc["Label2"], "0", tour.GOTHIC, {"bold": True, "border": 0, "text_colour": (255, 0, 0)}),
+            (sc["Label3"], "てん", tour.GOTHIC, {"border": 0, "text_colour": (0, 255, 0)}),
+            (sc["cmdkekka"], "せいせきを見る", tour.GOTHIC, {}),
+            (sc["Command1"], "もういちどする", tour.GOTHIC, {}),
+            (sc["Command2"], "ちがうもんだいをする", tour.GOTHIC, {}),
+            (sc["Command3"], "おわりにする", tour.GOTHIC, {}),
+        ], faults, "score screen")
+        self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_small_screen(self):
+        self.look_at_everything((800, 600))
+
+    def test_large_screen(self):
+        self.look_at_everything((1920, 1080))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    APP_DIR = os.path.abspath(sys.argv.pop(1))
+    missing = xsession.missing_tools()
+    if missing:
+        print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick)"
+              % ", ".join(missing))
+        sys.exit(SKIP)
+    unittest.main(verbosity=2)

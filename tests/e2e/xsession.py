@@ -1,0 +1,227 @@
+"""A private Xvfb with the program started in it, and the means to look at the screen and
+send real X input: mouse and keys through xdotool, pixels through ImageMagick's import."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match")
+
+
+def missing_tools():
+    return [t for t in TOOLS if shutil.which(t) is None]
+
+
+class Timeout(AssertionError):
+    pass
+
+
+class Screen:
+    """One screenshot: width, height and RGB bytes, read as pixels."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def rgb(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def crop_rows(self, x0, y0, x1, y1):
+        """Rows of pixels of the rectangle [x0, x1) × [y0, y1), each a list of RGB tuples."""
+        rows = []
+        for y in range(max(0, y0), min(self.height, y1)):
+            base = y * self.width * 3
+            row = self.data[base + max(0, x0) * 3: base + min(self.width, x1) * 3]
+            rows.append([tuple(row[i:i + 3]) for i in range(0, len(row), 3)])
+        return rows
+
+    def save_png(self, path):
+        header = b"P6\n%d %d\n255\n" % (self.width, self.height)
+        subprocess.run(["convert", "ppm:-", path], input=header + self.data, check=True)
+
+
+def parse_ppm(blob):
+    # P6 header: magic, width, height, maxval, each separated by white space.
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while blob[pos:pos + 1].isspace():
+            pos += 1
+        if blob[pos:pos + 1] == b"#":
+            pos = blob.index(b"\n", pos)
+            continue
+        end = pos
+        while not blob[end:end + 1].isspace():
+            end += 1
+        fields.append(blob[pos:end])
+        pos = end
+    pos += 1
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    width, height = int(fields[1]), int(fields[2])
+    return Screen(width, height, blob[pos:pos + width * height * 3])
+
+
+class XSession:
+    """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder."""
+
+    def __init__(self, app_dir, size=(1024, 768)):
+        self.size = size
+        self.tmp = tempfile.mkdtemp(prefix="kanji3-e2e-")
+        self.app = os.path.join(self.tmp, "app")
+        shutil.copytree(app_dir, self.app)
+        self.home = os.path.join(self.tmp, "home")
+        os.makedirs(os.path.join(self.home, ".config"))
+        runtime = os.path.join(self.tmp, "run")
+        os.makedirs(runtime, mode=0o700)
+        self.display = self._start_xvfb()
+        self.env = dict(os.environ)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.update({
+            "DISPLAY": self.display, "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+            "QT_LOGGING_RULES": "qt.multimedia*=false",
+        })
+        self.program = None
+
+    def _start_xvfb(self):
+        # A free display number: the lock file of a running server names its number.
+        base = 200 + os.getpid() % 500
+        for n in range(base, base + 200):
+            if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
+                continue
+            w, h = self.size
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (w, h), "-noreset", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                if self.xvfb.poll() is not None:
+                    break
+                if os.path.exists("/tmp/.X11-unix/X%d" % n):
+                    return ":%d" % n
+                time.sleep(0.05)
+            if self.xvfb.poll() is None:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        raise RuntimeError("no Xvfb display could be started")
+
+    # The program -------------------------------------------------------------------------
+
+    def start(self):
+        self.log = open(os.path.join(self.tmp, "program.log"), "ab")
+        self.program = subprocess.Popen([os.path.join(self.app, "kanji3")], cwd=self.app,
+                                        env=self.env, stdout=self.log, stderr=self.log)
+        return self.program
+
+    def running(self):
+        return self.program is not None and self.program.poll() is None
+
+    def wait_exit(self, timeout=10):
+        return self.program.wait(timeout)
+
+    def stop_program(self):
+        if self.running():
+            self.program.terminate()
+            try:
+                self.program.wait(5)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait()
+
+    def close(self, keep_files=False):
+        self.stop_program()
+        if self.program is not None:
+            self.log.close()
+        if self.xvfb.poll() is None:
+            self.xvfb.send_signal(signal.SIGTERM)
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        if not keep_files:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def read_bytes(self, name):
+        with open(self.file(name), "rb") as f:
+            return f.read()
+
+    def file(self, name):
+        return os.path.join(self.app, name)
+
+    # X input and output -------------------------------------------------------------------
+
+    def xdotool(self, *args):
+        out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+                             timeout=30)
+        return out.stdout.decode()
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", "--sync", int(x), int(y), "click", button)
+
+    def stroke(self, points):
+        x, y = points[0]
+        self.xdotool("mousemove", "--sync", int(x), int(y), "mousedown", 1)
+        for x, y in points[1:]:
+            self.xdotool("mousemove", "--sync", int(x), int(y))
+        self.xdotool("mouseup", 1)
+
+    def key(self, *names):
+        self.xdotool("key", "--delay", 30, *names)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 40, text)
+
+    def window_ids(self, title):
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
+        return [int(w) for w in out.split()]
+
+    def wait_window(self, title, timeout=15, gone=False):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ids = self.window_ids(title)
+            if bool(ids) != gone:
+                return ids
+            if not self.running():
+                raise AssertionError("the program ended while waiting for %r" % title)
+            time.sleep(0.05)
+        raise Timeout("window %r %s within %ss" % (title, "still there" if gone else "not shown", timeout))
+
+    def program_windows(self):
+        out = self.xdotool("search", "--onlyvisible", "--pid", self.program.pid)
+        return [int(w) for w in out.split()]
+
+    def wait_new_window(self, before, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            new = [w for w in self.program_windows() if w not in before]
+            if new:
+                return new[-1]
+            time.sleep(0.05)
+        raise Timeout("no new window within %ss" % timeout)
+
+    def geometry(self, wid):
+        out = self.xdotool("getwindowgeometry", "--shell", wid)
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def grab(self):
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, check=True, timeout=30).stdout
+        return parse_ppm(blob)
+
+    def wait_for(self, what, predicate, timeout=15):
+        """Grabs the screen until predicate(screen) is true; returns that screen."""
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.grab()
+            if predicate(screen):
+                return screen
+            if time.monotonic() > deadline:
+                path = os.path.join(self.tmp, "timeout.png")
+                screen.save_png(path)
+                raise Timeout("%s: not seen within %ss (screen in %s)" % (what, timeout, path))
+            time.sleep(0.05)
