@@ -19,6 +19,10 @@ qint32 placed32(float scale, int design_value);
 // Sets a control's width, height, left and top in the inner pixels of its container.
 void set_cont(QWidget* cont, qint16 co_width, qint16 co_height, qint16 co_left, qint16 co_top);
 
+// Dialogs are drawn in twips, 15 to a pixel, and not scaled: their layout tables are
+// applied with this as the scale.
+inline constexpr float kPixelsPerTwip = 1.0f / 15;
+
 // One row of a window's layout table, naming the control by its object name.
 struct LayoutRow {
     const char* name;

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kPixelsPerTwip = 1.0f / 15;
 constexpr QSize kSize{6840 / 15, 3690 / 15};
 
 // Design values in twips: width, height, left, top.
@@ -61,7 +60,7 @@ frmsiyousya::frmsiyousya(QWidget* parent) : QDialog(parent)
 
     build_controls();
     build_menus();
-    core::apply_layout(m_area, kPixelsPerTwip, kLayout);
+    core::apply_layout(m_area, core::kPixelsPerTwip, kLayout);
 
     core::AppState& s = core::app_state();
     // 1. Centred; the list lives in the program's own folder.

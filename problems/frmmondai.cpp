@@ -21,8 +21,6 @@
 
 namespace {
 
-// The window is drawn in twips, 15 to a pixel, and is not scaled.
-constexpr float kPixelsPerTwip = 1.0f / 15.0f;
 constexpr int kDesignWidth = 7185;
 constexpr int kDesignHeight = 3495;
 
@@ -158,9 +156,9 @@ frmmondai::frmmondai(QWidget* parent) : QMainWindow(parent)
 
     build_controls();
     build_menus();
-    centralWidget()->setFixedSize(core::placed(kPixelsPerTwip, kDesignWidth),
-                                  core::placed(kPixelsPerTwip, kDesignHeight));
-    core::apply_layout(centralWidget(), kPixelsPerTwip, kLayout);
+    centralWidget()->setFixedSize(core::placed(core::kPixelsPerTwip, kDesignWidth),
+                                  core::placed(core::kPixelsPerTwip, kDesignHeight));
+    core::apply_layout(centralWidget(), core::kPixelsPerTwip, kLayout);
     core::apply_font_sizes(centralWidget(), 1.0f, kFontSizes);
     setFixedSize(sizeHint());
 

@@ -16,17 +16,14 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-struct Place {
-    int left, top, width, height;
+// Places in twips: width, height, left, top.
+constexpr core::LayoutRow kLayout[] = {
+    {"txthenko", 3855, 375, 0, 120},      {"Drive1", 2055, 300, 60, 600},
+    {"Dir1", 1695, 2610, 2280, 600},      {"cmdhenko", 1335, 375, 360, 1200},
+    {"CMDCANCEL", 1275, 375, 360, 1800},  {"cmdmodoru", 1335, 375, 360, 2400},
 };
-
-QRect from_twips(Place p)
-{
-    return {p.left / kTwipsPerPixel, p.top / kTwipsPerPixel, p.width / kTwipsPerPixel,
-            p.height / kTwipsPerPixel};
-}
+constexpr int kWidthTwips = 4050;
+constexpr int kHeightTwips = 3300;
 
 const QString kTitle = QStringLiteral("もじるん");
 
@@ -39,41 +36,39 @@ frmfile::frmfile(QWidget* parent, const QStringList& volumes) : QDialog(parent)
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(from_twips({0, 0, 4050, 3300}).size());
+    setFixedSize(core::placed(core::kPixelsPerTwip, kWidthTwips),
+                 core::placed(core::kPixelsPerTwip, kHeightTwips));
 
     txthenko = new QLineEdit(this);
     txthenko->setObjectName(QStringLiteral("txthenko"));
-    txthenko->setGeometry(from_twips({0, 120, 3855, 375}));
 
     Drive1 = new platform::DriveList(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(from_twips({60, 600, 2055, 300}));
     if (!volumes.isEmpty())
         Drive1->set_volumes(volumes);
 
     Dir1 = new platform::FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(from_twips({2280, 600, 1695, 2610}));
 
-    auto make_button = [this](const char* name, const QString& caption, const QString& tip,
-                              Place place) {
+    auto make_button = [this](const char* name, const QString& caption, const QString& tip) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         button->setAutoDefault(false);
-        button->setGeometry(from_twips(place));
         return button;
     };
     cmdhenko = make_button("cmdhenko", QStringLiteral("決定"),
-                           QStringLiteral("問題の保存場所を決定します。"), {360, 1200, 1335, 375});
+                           QStringLiteral("問題の保存場所を決定します。"));
     CMDCANCEL = make_button("CMDCANCEL", QStringLiteral("やめる"),
-                            QStringLiteral("やめて元にもどります。"), {360, 1800, 1275, 375});
+                            QStringLiteral("やめて元にもどります。"));
     cmdmodoru = make_button("cmdmodoru", QStringLiteral("元に戻す"),
-                            QStringLiteral("元の保存場所に戻します。"), {360, 2400, 1335, 375});
+                            QStringLiteral("元の保存場所に戻します。"));
 
     connect(cmdhenko, &QPushButton::clicked, this, &frmfile::cmdhenko_click);
     connect(CMDCANCEL, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdmodoru, &QPushButton::clicked, this, &frmfile::cmdmodoru_click);
+
+    core::apply_layout(this, core::kPixelsPerTwip, kLayout);
 
     // Load: the drive and folder the program is working in, the problem folder when it can
     // be listed.

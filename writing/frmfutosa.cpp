@@ -10,25 +10,15 @@
 
 namespace {
 
-// Places in twips (left, top, width, height), 15 twips to a pixel.
-struct TwipRect {
-    int left, top, width, height;
+// Places in twips: width, height, left, top.
+constexpr core::LayoutRow kLayout[] = {
+    {"Option1", 1935, 495, 240, 240},  {"Option2", 1935, 495, 240, 720},
+    {"Option3", 1935, 495, 240, 1200}, {"Option4", 1935, 495, 240, 1680},
+    {"Option5", 1935, 495, 240, 2160}, {"Command1", 1455, 495, 480, 2880},
 };
-constexpr int kTwipsPerPixel = 15;
-constexpr TwipRect kOptionPlaces[] = {
-    {240, 240, 1935, 495}, {240, 720, 1935, 495}, {240, 1200, 1935, 495},
-    {240, 1680, 1935, 495}, {240, 2160, 1935, 495},
-};
-constexpr TwipRect kCommandPlace{480, 2880, 1455, 495};
 constexpr int kWidthTwips = 2460;
 constexpr int kHeightTwips = 3450;
 constexpr int kNormalWidth = 2;
-
-QRect pixels(const TwipRect& r)
-{
-    return QRect(r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
-                 r.height / kTwipsPerPixel);
-}
 
 QFont pgothic_bold(double points)
 {
@@ -47,7 +37,8 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/writing/futosa.svg")));
-    setFixedSize(kWidthTwips / kTwipsPerPixel, kHeightTwips / kTwipsPerPixel);
+    setFixedSize(core::placed(core::kPixelsPerTwip, kWidthTwips),
+                 core::placed(core::kPixelsPerTwip, kHeightTwips));
 
     static const char* const names[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
     static const char16_t* const captions[] = {u"もっとほそい", u"ほそい", u"ふつう", u"ふとい",
@@ -61,7 +52,6 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
         button->setAutoDefault(false);
         button->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
         button->setFont(pgothic_bold(14.25));
-        button->setGeometry(pixels(kOptionPlaces[i]));
         m_group->addButton(button, i);
         connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
         *options[i] = button;
@@ -71,9 +61,9 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setFont(pgothic_bold(15.75));
     Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
-    Command1->setGeometry(pixels(kCommandPlace));
     connect(Command1, &QPushButton::clicked, this, &frmfutosa::Command1_click);
 
+    core::apply_layout(this, core::kPixelsPerTwip, kLayout);
     // Load: centred, "ふつう" selected.
     core::place_centred(this);
     select_option(kNormalWidth);
