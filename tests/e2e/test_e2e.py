@@ -266,15 +266,12 @@ class StartUp(Session):
 
 def line_width_places():
     """The line-width dialog's option buttons and OK, in its pixels (its table is in twips)."""
-    with open(os.path.join(layout.SOURCE_DIR, "writing/frmfutosa.cpp"), encoding="utf-8") as f:
-        text = f.read()
-    def rect(quad):
-        l, t, w, h = (int(v) // 15 for v in quad)
+    rows = layout.table("writing/frmfutosa.cpp")
+    def rect(name):
+        w, h, l, t = (layout.placed(layout.f32(1 / 15), v) for v in rows[name])
         return l, t, w, h
-    block = re.search(r"kOptionPlaces\[\] = \{(.*?)\};", text, re.S).group(1)
-    options = [rect(q) for q in re.findall(r"\{(\d+), (\d+), (\d+), (\d+)\}", block)]
-    ok = rect(re.search(r"kCommandPlace\{(\d+), (\d+), (\d+), (\d+)\}", text).groups())
-    return options, ok
+    options = [rect("Option%d" % i) for i in range(1, 6)]
+    return options, rect("Command1")
 
 
 class Looks(Session):
