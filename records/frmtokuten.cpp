@@ -61,6 +61,11 @@ QFont gothic(bool bold = false)
 
 } // namespace
 
+frmkekka* frmtokuten::results_window() const
+{
+    return m_kekka;
+}
+
 frmtokuten::frmtokuten(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmtokuten"));

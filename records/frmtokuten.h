@@ -15,7 +15,7 @@ public:
     explicit frmtokuten(QWidget* parent = nullptr);
 
     // The results window while it is loaded, hidden or shown; null otherwise.
-    frmkekka* results_window() const { return m_kekka; }
+    frmkekka* results_window() const;
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

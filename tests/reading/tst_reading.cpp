@@ -6,6 +6,7 @@
 #include "core/folders.h"
 #include "core/startup.h"
 #include "reading/frmkanjiy1.h"
+#include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
@@ -384,6 +385,8 @@ void TestReading::tenth_problem_ends_the_run()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(w.isNull());
     QCOMPARE(core::app_state().score, qint16(10));
+    // The score screen took the drill's place.
+    QVERIFY(testing::shown_window<frmtokuten>());
 }
 
 void TestReading::pause_blocks_keys_clear_and_check()

@@ -10,6 +10,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 #include "writing/frmfutosa.h"
+#include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
@@ -351,6 +352,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
         QCOMPARE(core::app_state().score, 10);
+        QVERIFY(shown_window<frmtokuten>()); // the score screen took the drill's place
     }
 
     void layout()
