@@ -1,12 +1,14 @@
 // The results window with its files, and the score screen that records each run.
 
 #include "core/app_state.h"
+#include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
 #include "records/results_grid.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 #include "title/frmhyosi.h"
+#include "writing/frmkanjik.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,6 +104,8 @@ private slots:
     void run_is_recorded_only_when_the_table_is_in_use_data();
     void run_is_recorded_only_when_the_table_is_in_use();
     void results_button_twice_appends_once();
+    void again_opens_the_same_drill_data();
+    void again_opens_the_same_drill();
     void leaving_the_score_screen_closes_the_results_window_data();
     void leaving_the_score_screen_closes_the_results_window();
 
@@ -552,6 +556,37 @@ void tst_records::leaving_the_score_screen_closes_the_results_window()
     QVERIFY(!results);
     QCOMPARE(testing::shown_window<frmhyosi>() != nullptr, way == u"Command2");
     QCOMPARE(m_services->ended, 0);
+}
+
+void tst_records::again_opens_the_same_drill_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addRow("writing") << true;
+    QTest::addRow("reading") << false;
+}
+
+void tst_records::again_opens_the_same_drill()
+{
+    QFETCH(bool, writing);
+    core::AppState& s = core::app_state();
+    s.use_records = true;
+    s.kaki_mode = writing;
+    for (int i = 0; i < 10; ++i) {
+        s.mondai_text[i] = QStringLiteral("みずうみでおよぐ");
+        s.mondai_kanji[i] = s.mondai_kanji_y[i] = QStringLiteral("湖");
+        s.mondai_pos[i] = 1;
+        s.mondai_len[i] = 4;
+    }
+    QPointer window = new frmtokuten;
+    window->show();
+    QPointer<frmkekka> results = window->results_window();
+    window->Command1->click(); // もういちどする
+    flush_deletes();
+    QVERIFY(!window);
+    QVERIFY(!results);
+    QCOMPARE(testing::shown_window<frmkanjik>() != nullptr, writing);
+    QCOMPARE(testing::shown_window<frmkanjiy1>() != nullptr, !writing);
+    QCOMPARE(s.score, 0); // a new run
 }
 
 // The score screen sizes itself from the screen: a screen of 1024 × 740, the inner size
