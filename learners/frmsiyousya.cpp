@@ -35,13 +35,7 @@ constexpr core::LayoutRow kLayout[] = {
 const QString kRefusedTitle = QStringLiteral("名前を変える。");
 const QString kTitle = QStringLiteral("学習者を決めよう");
 
-QFont mincho(qreal points, bool bold = false)
-{
-    QFont font(QStringLiteral("ＭＳ 明朝"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+const QString kMincho = QStringLiteral("ＭＳ 明朝");
 
 } // namespace
 
@@ -110,11 +104,11 @@ void frmsiyousya::build_controls()
     };
     const QColor cyan(0, 255, 255);
     Option1 = make_button("Option1", QStringLiteral("みんなで学習する"),
-                          QStringLiteral("いろいろな人が自由にするとき"), cyan, mincho(12));
+                          QStringLiteral("いろいろな人が自由にするとき"), cyan, core::face(kMincho, 12));
     Option2 = make_button("Option2", QStringLiteral("学習者をえらぶ"),
-                          QStringLiteral("自分だけの学習の記録をつけるとき"), cyan, mincho(12));
+                          QStringLiteral("自分だけの学習の記録をつけるとき"), cyan, core::face(kMincho, 12));
     Option3 = make_button("Option3", QStringLiteral("新しい学習者"),
-                          QStringLiteral("学習者が新しくなるとき"), cyan, mincho(12));
+                          QStringLiteral("学習者が新しくなるとき"), cyan, core::face(kMincho, 12));
     m_options = new QButtonGroup(this);
     for (QPushButton* option : {Option1, Option2, Option3}) {
         option->setCheckable(true);
@@ -124,17 +118,17 @@ void frmsiyousya::build_controls()
 
     Text1 = new QLineEdit(m_area);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(mincho(15.75));
+    Text1->setFont(core::face(kMincho, 15.75));
     Text1->hide();
     connect(Text1, &QLineEdit::textChanged, this, &frmsiyousya::Text1_change);
 
     cmddel = make_button("cmddel", QStringLiteral("学習者を消す"),
-                         QStringLiteral("学習者を消します。"), QColor(255, 0, 255), mincho(12));
+                         QStringLiteral("学習者を消します。"), QColor(255, 0, 255), core::face(kMincho, 12));
     connect(cmddel, &QPushButton::clicked, this, &frmsiyousya::cmddel_click);
 
     List1 = new QListWidget(m_area);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(mincho(15.75));
+    List1->setFont(core::face(kMincho, 15.75));
     List1->hide();
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -143,7 +137,7 @@ void frmsiyousya::build_controls()
     connect(List1, &QListWidget::itemClicked, this, &frmsiyousya::List1_click);
 
     Command2 = make_button("Command2", QStringLiteral("決定"), QStringLiteral("学習を始めます。"),
-                           QColor(0, 255, 0), mincho(20.25, true));
+                           QColor(0, 255, 0), core::face(kMincho, 20.25, true));
     connect(Command2, &QPushButton::clicked, this, &frmsiyousya::Command2_click);
 }
 

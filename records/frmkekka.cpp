@@ -48,12 +48,6 @@ const QString kFormat = QStringLiteral(
 
 const QString kTitle = QStringLiteral("もじるん");
 
-QFont face(const QString& family, qreal points)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    return font;
-}
 
 } // namespace
 
@@ -64,7 +58,7 @@ frmkekka::frmkekka(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("もじるん　３ねん　せいせきだよ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setFont(face(QStringLiteral("ＭＳ ゴシック"), 9));
+    setFont(core::face(QStringLiteral("ＭＳ ゴシック"), 9));
 
     build_controls();
     build_menus();
@@ -103,18 +97,18 @@ void frmkekka::build_controls()
 
     Grid1 = new records::ResultsGrid(kGridRows, kGridCols, m_area);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFont(face(QStringLiteral("ＭＳ ゴシック"), 9));
+    Grid1->setFont(core::face(QStringLiteral("ＭＳ ゴシック"), 9));
 
     lblnamae = new QLabel(m_area);
     lblnamae->setObjectName(QStringLiteral("lblnamae"));
-    lblnamae->setFont(face(pgothic, 9));
+    lblnamae->setFont(core::face(pgothic, 9));
     lblnamae->setAutoFillBackground(true);
     lblnamae->setBackgroundRole(QPalette::Base);
     lblnamae->setForegroundRole(QPalette::Text);
 
     txtnamae = new QLineEdit(m_area);
     txtnamae->setObjectName(QStringLiteral("txtnamae"));
-    txtnamae->setFont(face(pgothic, 9));
+    txtnamae->setFont(core::face(pgothic, 9));
 
     m_grades = new QButtonGroup(this);
     for (int i = 0; i < int(op1.size()); ++i) {
@@ -122,7 +116,7 @@ void frmkekka::build_controls()
         option->setObjectName(QStringLiteral("op1(%1)").arg(i));
         option->setCheckable(true);
         option->setAutoDefault(false);
-        option->setFont(face(pgothic, 9));
+        option->setFont(core::face(pgothic, 9));
         option->setStyleSheet(core::graphical_button_style(QColor(255, 0, 255)));
         m_grades->addButton(option, i);
         connect(option, &QPushButton::clicked, this, [this, i] { op1_click(i); });
@@ -131,14 +125,14 @@ void frmkekka::build_controls()
 
     cmdok = new QPushButton(QStringLiteral("OK"), m_area);
     cmdok->setObjectName(QStringLiteral("cmdok"));
-    cmdok->setFont(face(pgothic, 9));
+    cmdok->setFont(core::face(pgothic, 9));
     cmdok->setStyleSheet(core::graphical_button_style(QColor(0, 255, 0)));
     cmdok->setDefault(true);
     connect(cmdok, &QPushButton::clicked, this, &frmkekka::cmdok_click);
 
     cmdkesu = new QPushButton(QStringLiteral("けす"), m_area);
     cmdkesu->setObjectName(QStringLiteral("cmdkesu"));
-    cmdkesu->setFont(face(pgothic, 9));
+    cmdkesu->setFont(core::face(pgothic, 9));
     cmdkesu->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
     cmdkesu->setAutoDefault(false);
     connect(cmdkesu, &QPushButton::clicked, this, &frmkekka::cmdkesu_click);

@@ -42,12 +42,6 @@ constexpr core::FontSizeRow kFontSizes[] = {
 // The design's extent: 800 wide, its lowest row ending 55 units above the bottom.
 constexpr QSize kDesign(800, 555);
 
-QFont face(const QString& family, bool bold)
-{
-    QFont font(family);
-    font.setBold(bold);
-    return font;
-}
 
 // Reported once per run of the program: the stored problem folder is gone.
 bool g_missing_folder_told = false;
@@ -126,7 +120,7 @@ void frmhyosi::build_controls()
     for (QPushButton* option : {opyomi, opkaki}) {
         option->setCheckable(true);
         option->setStyleSheet(core::graphical_button_style(QColor(0, 0, 255), QColor(255, 0, 0)));
-        option->setFont(face(pgothic, true));
+        option->setFont(core::face(pgothic, 0, true));
         m_kind_group->addButton(option);
     }
     connect(opyomi, &QPushButton::clicked, this, [this] { select_kind(opyomi); });
@@ -145,7 +139,7 @@ void frmhyosi::build_controls()
     lbl1 = new QLabel(QStringLiteral("もんだいをえらんでね"), area);
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lbl1->setAlignment(Qt::AlignCenter);
-    lbl1->setFont(face(gothic, true));
+    lbl1->setFont(core::face(gothic, 0, true));
     QPalette label_palette = lbl1->palette();
     label_palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lbl1->setPalette(label_palette);
@@ -155,7 +149,7 @@ void frmhyosi::build_controls()
 
     cmdok = make_button("cmdok", QStringLiteral("がくしゅうをはじめる"));
     cmdok->setStyleSheet(core::graphical_button_style(QColor(0, 255, 0)));
-    cmdok->setFont(face(gothic, true));
+    cmdok->setFont(core::face(gothic, 0, true));
     connect(cmdok, &QPushButton::clicked, this, &frmhyosi::start_run);
 
     cmdsiyosya = make_button("cmdsiyosya", QStringLiteral("学習する人"));

@@ -20,13 +20,7 @@ constexpr int kWidthTwips = 2460;
 constexpr int kHeightTwips = 3450;
 constexpr int kNormalWidth = 2;
 
-QFont pgothic_bold(double points)
-{
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
+const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
 } // namespace
 
@@ -51,7 +45,7 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
-        button->setFont(pgothic_bold(14.25));
+        button->setFont(core::face(kPGothic, 14.25, true));
         m_group->addButton(button, i);
         connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
         *options[i] = button;
@@ -59,7 +53,7 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(pgothic_bold(15.75));
+    Command1->setFont(core::face(kPGothic, 15.75, true));
     Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
     connect(Command1, &QPushButton::clicked, this, &frmfutosa::Command1_click);
 
