@@ -2,7 +2,7 @@
 // A scripted stand-in for the desktop services: answers are queued in order, and every
 // message, dialog, sound and ending is recorded for the test to check.
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 #include <QList>
 #include <QQueue>
@@ -28,7 +28,7 @@ public:
     QString open_file_dialog(QWidget*, const QString& folder, const QString& filter) override;
     QString save_file_dialog(QWidget*, const QString& folder, const QString& filter,
                              const QString& default_ext) override;
-    void play_sound_async(const QString& path) override { sounds << path; }
+    void play_sound(platform::Sound sound) override { sounds << sound; }
     QDate today() override { return date; }
     double uniform_random() override;
     void end_program() override { ++ended; }
@@ -51,7 +51,7 @@ public:
         QString folder, filter, default_ext;
     };
     QList<FileRequest> file_requests;
-    QStringList sounds;
+    QList<platform::Sound> sounds;
     int ended = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "tests/support/test_folder.h"
 
-#include "core/cp932.h"
-#include "core/folders.h"
+#include "data/cp932.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +13,6 @@ namespace testing {
 TestFolder::TestFolder()
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
-    core::set_program_folder(m_dir.path());
     const QString config = QDir(m_dir.path()).filePath(QStringLiteral(".config"));
     QDir().mkpath(config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
@@ -22,10 +20,7 @@ TestFolder::TestFolder()
     reset_app_state();
 }
 
-TestFolder::~TestFolder()
-{
-    core::set_program_folder(QString());
-}
+TestFolder::~TestFolder() = default;
 
 QString TestFolder::file(const QString& name) const
 {
@@ -49,7 +44,7 @@ QByteArray TestFolder::read(const QString& name) const
 
 bool TestFolder::exists(const QString& name) const
 {
-    return QFile::exists(file(name));
+    return QFileInfo::exists(file(name)) || QFileInfo(file(name)).isSymLink();
 }
 
 QString TestFolder::subfolder(const QString& name) const
@@ -59,9 +54,27 @@ QString TestFolder::subfolder(const QString& name) const
     return p;
 }
 
+QString TestFolder::user_data_root() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral(".local/share"));
+}
+
+data::Store& TestFolder::store()
+{
+    if (!m_store)
+        m_store = std::make_unique<data::Store>(m_dir.path(), user_data_root());
+    return *m_store;
+}
+
+data::Store& TestFolder::restart()
+{
+    m_store.reset();
+    return store();
+}
+
 QByteArray sjis(const QString& text)
 {
-    const auto bytes = core::to_cp932(text);
+    const auto bytes = data::to_cp932(text);
     if (!bytes)
         qFatal("test text not in code page 932");
     return *bytes;
@@ -80,7 +93,7 @@ void delete_all_windows()
 
 void reset_app_state()
 {
-    core::app_state() = core::AppState{};
+    data::app_state() = data::AppState{};
 }
 
 } // namespace testing
