@@ -1,15 +1,15 @@
 #include "platform/services.h"
 
+#include "platform/font_dialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QHash>
 #include <QMessageBox>
 #include <QDir>
-#include <QFontInfo>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -64,20 +64,10 @@ public:
 
     std::optional<FontChoice> font_dialog(QWidget* parent, const FontChoice& initial) override
     {
-        // The dialog lists the faces this system has: it starts on the one that the stored
-        // name is drawn with (a substitute for a face the system lacks, such as a Windows
-        // face name), so that OK without a change gives the stored choice back.
-        const QString drawn_with = QFontInfo(QFont(initial.name)).family();
-        QFont start(drawn_with);
-        start.setBold(initial.bold);
-        start.setItalic(initial.italic);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, start, parent, QString(),
-                                                  QFontDialog::DontUseNativeDialog);
-        if (!ok)
+        FontDialog dialog(initial, parent);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        const QString name = chosen.family() == drawn_with ? initial.name : chosen.family();
-        return FontChoice{name, chosen.bold(), chosen.italic()};
+        return dialog.choice();
     }
 
     std::optional<QColor> color_dialog(QWidget* parent, const QColor& initial) override

@@ -32,9 +32,9 @@ public:
     // `text` uses a carriage return as its line break.
     virtual Answer message_box(QWidget* parent, const QString& text, const QString& title,
                                Buttons buttons) = 0;
-    // Starts on `initial`; nullopt when the user cancels. When the chosen face is the one
-    // that `initial.name` is drawn with on this system (a substitute for a face the system
-    // does not have), the choice keeps `initial.name`.
+    // Starts on `initial` (see FontDialog); nullopt when the user cancels. When the chosen
+    // face is the one that `initial.name` is drawn with on this system (a substitute for a
+    // face the system does not have), the choice keeps `initial.name`.
     virtual std::optional<FontChoice> font_dialog(QWidget* parent, const FontChoice& initial) = 0;
     virtual std::optional<QColor> color_dialog(QWidget* parent, const QColor& initial) = 0;
     // `filter` is a list of description|pattern pairs joined by '|'. An empty result means

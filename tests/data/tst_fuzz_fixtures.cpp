@@ -2,8 +2,8 @@
 // broke a property (fuzz/fixtures/<target>/) replayed through the fuzz targets' own checks,
 // and the faults themselves as plain cases.
 
-#include "core/cp932.h"
-#include "core/text_record.h"
+#include "data/cp932.h"
+#include "data/text_record.h"
 #include "fuzz/fuzz_target.h"
 
 #include <QDir>
@@ -90,19 +90,19 @@ void FuzzFixturesTest::one_way_characters_are_refused()
 {
     QFETCH(QString, text);
     QFETCH(int, first_bad);
-    QVERIFY(!core::to_cp932(text));
-    QCOMPARE(core::first_non_cp932(text), first_bad);
-    QCOMPARE(core::text_fault(text), core::TextFault::NotCp932);
+    QVERIFY(!data::to_cp932(text));
+    QCOMPARE(data::first_non_cp932(text), first_bad);
+    QCOMPARE(data::text_fault(text), data::TextFault::NotCp932);
 }
 
 void FuzzFixturesTest::look_alikes_are_stored_as_the_code_page_form()
 {
     // The em dash that other systems' input methods give for the code page's horizontal bar.
-    const auto bytes = core::to_cp932(QStringLiteral("あ\u2014い"));
+    const auto bytes = data::to_cp932(QStringLiteral("あ\u2014い"));
     QVERIFY(bytes);
     QCOMPARE(*bytes, QByteArray("\x82\xa0\x81\x5c\x82\xa2"));
-    QCOMPARE(core::from_cp932(*bytes), QStringLiteral("あ\u2015い"));
-    QCOMPARE(core::to_cp932(QStringLiteral("\\~")), QByteArray("\\~"));
+    QCOMPARE(data::from_cp932(*bytes), QStringLiteral("あ\u2015い"));
+    QCOMPARE(data::to_cp932(QStringLiteral("\\~")), QByteArray("\\~"));
 }
 
 void FuzzFixturesTest::integers_at_the_limits_read_back_data()
@@ -116,11 +116,11 @@ void FuzzFixturesTest::integers_at_the_limits_read_back_data()
 void FuzzFixturesTest::integers_at_the_limits_read_back()
 {
     QFETCH(qint64, value);
-    core::RecordWriter writer;
+    data::RecordWriter writer;
     writer.integer(value);
     writer.end_line();
     writer.print_number(value);
-    core::RecordReader reader(writer.contents());
+    data::RecordReader reader(writer.contents());
     QCOMPARE(reader.integer(), std::optional<qint64>(value));
     QCOMPARE(reader.integer(), std::optional<qint64>(value));
     QVERIFY(reader.at_end());
@@ -128,7 +128,7 @@ void FuzzFixturesTest::integers_at_the_limits_read_back()
 
 void FuzzFixturesTest::integer_beyond_64_bits_is_damage()
 {
-    core::RecordReader reader(QStringLiteral("9223372036854775808,-99999999999999999999,0000000000000000000007"));
+    data::RecordReader reader(QStringLiteral("9223372036854775808,-99999999999999999999,0000000000000000000007"));
     QVERIFY(!reader.integer());
     QVERIFY(!reader.integer());
     QCOMPARE(reader.integer(), std::optional<qint64>(7));
@@ -136,12 +136,12 @@ void FuzzFixturesTest::integer_beyond_64_bits_is_damage()
 
 void FuzzFixturesTest::unclosed_quote_is_passed_over()
 {
-    core::RecordReader damaged_last(QStringLiteral("\"app_path\",\"ＭＳ 明朝,#FALSE#\r\n"));
+    data::RecordReader damaged_last(QStringLiteral("\"app_path\",\"ＭＳ 明朝,#FALSE#\r\n"));
     QCOMPARE(damaged_last.text(), std::optional<QString>(QStringLiteral("app_path")));
     QVERIFY(!damaged_last.text());
     QVERIFY(damaged_last.at_end());
 
-    core::RecordReader damaged_first(QStringLiteral("\"abc,1\r\n\"d\",2"));
+    data::RecordReader damaged_first(QStringLiteral("\"abc,1\r\n\"d\",2"));
     QVERIFY(!damaged_first.text());
     QCOMPARE(damaged_first.text(), std::optional<QString>(QStringLiteral("d")));
     QCOMPARE(damaged_first.integer(), std::optional<qint64>(2));

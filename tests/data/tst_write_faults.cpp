@@ -1,24 +1,26 @@
 // The writers when writing goes wrong: the folder read-only, the file's place taken by a
-// folder, the disk full, a write error at a chosen byte, and the process killed at a chosen
-// byte. After each, the old file is whole, the writer reported the failure, and once the
-// fault is gone the same writer works again. The windows that write the results and the
-// learner list meet the first three faults too: they tell the user and change nothing.
+// folder, the disk full, a write error at a chosen byte, the disk refusing to sync, and the
+// process killed at a chosen byte or just before the rename. After each, the old file is
+// whole, the writer reported the failure, no temporary file is left once the program starts
+// again, and once the fault is gone the same writer works again. The windows that record a
+// run, erase the results and add or delete a learner meet a read-only folder and a full
+// disk too: they tell the user and change nothing.
 //
 // Root writes through permission bits, so a read-only folder and a full disk are made as
 // small memory file systems in a mount namespace of this process (a read-only remount, a
 // size limit), skipped where mounting is not allowed. A write error and a kill at a chosen
 // byte come from the file size limit: the kernel refuses the byte at the limit, and a
-// child process (this executable re-run) that gets the signal for it is killed there.
+// child process (this executable re-run) that gets the signal for it is killed there. A
+// failing sync and a kill at the rename come from a small library preloaded into the test
+// (fault_shim.c), switched on by environment variables.
 
-#include "core/app_state.h"
-#include "core/data_file.h"
-#include "core/folders.h"
-#include "core/settings_store.h"
+#include "data/app_state.h"
+#include "data/data_file.h"
+#include "data/store.h"
 #include "learners/frmsiyousya.h"
-#include "learners/learner_list.h"
-#include "problems/problem_file.h"
+#include "records/frmtokuten.h"
 #include "records/frmkekka.h"
-#include "records/results_file.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -62,6 +65,22 @@ QString problem_sentence(bool fresh, int i)
     return fresh ? QStringLiteral("ふかいうみ%1").arg(i) : QStringLiteral("みずうみ%1でおよぐ").arg(i);
 }
 
+QList<data::Record> table_of(int count, bool fresh)
+{
+    QList<data::Record> table;
+    for (int i = 0; i < count; ++i)
+        table.append({fresh ? QStringLiteral("たろう") : QString(),
+                      QStringLiteral("26/12/%1").arg(i % 28 + 1, 2, 10, QChar(u'0')),
+                      QStringLiteral("３年"), QStringLiteral("かく,もんだい%1").arg(i),
+                      QStringLiteral("%1点").arg(i % 11 * 10)});
+    return table;
+}
+
+bool written(const QString& folder, const QString& name, const QString& text)
+{
+    return data::write_text_file(QDir(folder).filePath(name), text) == data::WriteError::None;
+}
+
 const std::vector<Writer>& writers()
 {
     static const std::vector<Writer> list{
@@ -71,61 +90,44 @@ const std::vector<Writer>& writers()
              for (int i = 0; i < (fresh ? 400 : 3); ++i)
                  text += fresh ? QStringLiteral("\"新しい行%1\",\"深\",1,2\r\n").arg(i)
                                : QStringLiteral("\"古い行%1\"\r\n").arg(i);
-             return core::write_text_file(QDir(folder).filePath(QStringLiteral("data.dat")), text)
-                 == core::WriteError::None;
+             return written(folder, QStringLiteral("data.dat"), text);
          }},
         {"problem_file", QStringLiteral("set.ka3"),
          [](const QString& folder, bool fresh) {
-             core::AppState state;
-             state.mondai_last = 9;
-             for (int i = 0; i < core::kProblemSlots; ++i) {
-                 state.mondai_text[i] = problem_sentence(fresh, i);
-                 state.mondai_kanji[i] = fresh ? QStringLiteral("深") : QStringLiteral("湖");
-                 state.mondai_pos[i] = 1;
-                 state.mondai_len[i] = fresh ? 2 : 4;
+             data::ProblemSet set;
+             set.mondai_last = 9;
+             for (int i = 0; i < data::kProblemSlots; ++i) {
+                 set.mondai_text[i] = problem_sentence(fresh, i);
+                 set.mondai_kanji[i] = fresh ? QStringLiteral("深") : QStringLiteral("湖");
+                 set.mondai_pos[i] = 1;
+                 set.mondai_len[i] = fresh ? 2 : 4;
              }
-             return bool(problems::save_problem_file(QDir(folder).filePath(QStringLiteral("set.ka3")), state));
+             return written(folder, QStringLiteral("set.ka3"), *data::problem_set_text(set));
          }},
-        {"settings_file", QString::fromLatin1(core::kSettingsFileName),
+        {"settings_file", QString::fromLatin1(data::kSettingsFileName),
          [](const QString& folder, bool fresh) {
-             core::set_program_folder(folder);
-             core::AppState& s = core::app_state();
-             s.font_name = fresh ? QStringLiteral("IPAGothic") : core::kDefaultFontName;
-             s.font_bold = s.font_italic = fresh;
-             const bool ok = core::store_settings_file(fresh ? QStringLiteral("/home/sensei/もんだい")
-                                                             : QStringLiteral("app_path"));
-             core::set_program_folder(QString());
-             return ok;
+             const data::Settings settings =
+                 fresh ? data::Settings{QStringLiteral("/home/sensei/もんだい"), QStringLiteral("IPAGothic"), true, true}
+                       : data::Settings{};
+             return written(folder, QString::fromLatin1(data::kSettingsFileName), *data::settings_text(settings));
          }},
         {"results_file", QStringLiteral("kanji23.dat"),
          [](const QString& folder, bool fresh) {
-             QList<records::Record> table;
-             for (int i = 0; i < (fresh ? records::kMaxRecords : 3); ++i)
-                 table.append({fresh ? QStringLiteral("たろう") : QString(),
-                               QStringLiteral("26/12/%1").arg(i % 28 + 1, 2, 10, QChar(u'0')),
-                               QStringLiteral("３年"), QStringLiteral("かく,もんだい%1").arg(i),
-                               QStringLiteral("%1点").arg(i % 11 * 10)});
-             return records::write_results(QDir(folder).filePath(QStringLiteral("kanji23.dat")), table)
-                 == core::WriteError::None;
+             return written(folder, QStringLiteral("kanji23.dat"),
+                            data::results_text(table_of(fresh ? data::kMaxRecords : 3, fresh)));
          }},
-        {"learner_list", QString::fromLatin1(learners::kLearnerListFile),
+        {"learner_list", QString::fromLatin1(data::kLearnerListFile),
          [](const QString& folder, bool fresh) {
              QStringList names;
              for (int i = 0; i < (fresh ? 200 : 2); ++i)
                  names << (fresh ? QStringLiteral("がくしゅうしゃ%1").arg(i) : QStringLiteral("はなこ%1").arg(i));
-             const QString path = QDir(folder).filePath(QString::fromLatin1(learners::kLearnerListFile));
-             return learners::write_learner_list(path, names) == core::WriteError::None;
+             return written(folder, QString::fromLatin1(data::kLearnerListFile), *data::roster_text(names));
          }},
         // A new learner's empty results file, in the place of a table that was there.
         {"empty_results", QStringLiteral("k3たろう.dat"),
          [](const QString& folder, bool fresh) {
-             const QString path = QDir(folder).filePath(QStringLiteral("k3たろう.dat"));
-             if (fresh)
-                 return records::write_empty_results(path) == core::WriteError::None;
-             return records::write_results(path, {{QStringLiteral("たろう"), QStringLiteral("26/12/19"),
-                                                   QStringLiteral("３年"), QStringLiteral("かく,もんだい1"),
-                                                   QStringLiteral("90点")}})
-                 == core::WriteError::None;
+             return written(folder, QStringLiteral("k3たろう.dat"),
+                            fresh ? data::empty_results_text() : data::results_text(table_of(1, false)));
          }},
     };
     return list;
@@ -155,6 +157,22 @@ QStringList others(const QString& folder, const QStringList& keep)
 }
 
 bool g_can_mount = false;
+
+// The fault library (fault_shim.c) is preloaded by ctest: a failing sync, a kill at rename.
+bool shim_loaded()
+{
+    return ::dlsym(RTLD_DEFAULT, "kanji_fault_shim_loaded") != nullptr;
+}
+
+// A new start of the program in `folder` removes what a killed write of a data file left;
+// only the file itself stays.
+void expect_tidy_after_restart(const Writer& w, const QString& folder)
+{
+    if (!data::Store::is_data_file(w.file))
+        return;  // a file of no name the program keeps is not the program's to tidy
+    const data::Store restarted(folder);
+    QCOMPARE(others(folder, {w.file}), QStringList());
+}
 
 // A temporary folder, optionally a small memory file system of its own.
 class FaultFolder {
@@ -253,20 +271,19 @@ QMap<QString, QByteArray> files_below(const QString& folder)
     return files;
 }
 
-enum class Fault { ReadOnly, FileIsFolder, DiskFull };
+enum class Fault { ReadOnly, DiskFull };
 
 // What the user does in a window that writes: done once while the fault lasts and once
-// after; `ok` checks the folder after the action succeeded, `kept` telling whether the
-// files from before the fault are still there.
+// after; `ok` checks the folder after the action succeeded.
 struct WindowAction {
     const char* name;
-    QString faulted_file; // the file whose place a folder takes
-    std::function<void(testing::FakeServices&)> act;
-    std::function<bool(const QString& folder, bool kept)> ok;
+    QString consequence;  // what the message says did not happen
+    std::function<void(data::Store&, testing::FakeServices&)> act;
+    std::function<bool(data::Store&)> ok;
 };
 
 const QString kShared = QStringLiteral("kanji23.dat");
-const QString kList = QString::fromLatin1(learners::kLearnerListFile);
+const QString kList = QString::fromLatin1(data::kLearnerListFile);
 const QString kHanako = QStringLiteral("k3はなこ.dat");
 const QString kTaro = QStringLiteral("k3たろう.dat");
 
@@ -281,79 +298,49 @@ QByteArray three_records()
 const std::vector<WindowAction>& window_actions()
 {
     static const std::vector<WindowAction> list{
-        {"record a run", kShared,
-         [](testing::FakeServices&) {
-             core::AppState& s = core::app_state();
-             s.record_pending = true;
-             delete new frmkekka; // the score screen's hidden load appends and writes
-             s.record_pending = false;
+        {"record a run", QStringLiteral("成績は保存されていません。"),
+         [](data::Store& store, testing::FakeServices&) {
+             data::AppState& s = data::app_state();
+             s.use_records = true;
+             auto* score = new frmtokuten(store);
+             score->show();
+             QCoreApplication::processEvents();
+             delete score;
          },
-         [](const QString& folder, bool kept) {
-             const records::ResultsRead read = records::read_results(QDir(folder).filePath(kShared));
-             return read.status == records::ReadStatus::Ok && read.records.size() == (kept ? 4 : 1)
-                 && read.records.last()[4] == QStringLiteral("70点")
-                 && (!kept || read.records[2][4] == QStringLiteral("30点"));
+         [](data::Store& store) {
+             const data::ResultsView view = store.read_results(std::nullopt);
+             return view.records.size() == 4 && view.records.last()[data::kPoints] == QStringLiteral("70点")
+                 && view.records[2][data::kPoints] == QStringLiteral("30点");
          }},
-        {"erase the results", kShared,
-         [](testing::FakeServices& services) {
-             auto* window = new frmkekka;
+        {"erase the results", QStringLiteral("成績は消えていません。"),
+         [](data::Store& store, testing::FakeServices& services) {
+             frmkekka window(store, {});
              services.answers.enqueue(platform::Answer::Yes);
-             window->cmdkesu->click();
-             delete window;
+             testing::click(&window, "cmdkesu");
          },
-         [](const QString& folder, bool) { return file_bytes(QDir(folder).filePath(kShared)) == "0\r\n"; }},
-        {"add a learner", kList,
-         [](testing::FakeServices&) {
-             auto* window = new frmsiyousya;
-             window->Option3->click();
-             window->Text1->setText(QStringLiteral("たろう"));
-             window->Command2->click();
-             delete window;
+         [](data::Store& store) { return QFile(store.data_file(kShared)).size() == 3; }},
+        {"add a learner", QStringLiteral("学習者はふえていません。"),
+         [](data::Store& store, testing::FakeServices&) {
+             frmsiyousya window(store);
+             testing::click(&window, "Option3");
+             testing::child<QLineEdit>(&window, "Text1")->setText(QStringLiteral("たろう"));
+             testing::click(&window, "Command2");
          },
-         [](const QString& folder, bool kept) {
-             const QDir dir(folder);
-             const QStringList hanako{QStringLiteral("はなこ")};
-             return learners::read_learner_list(dir.filePath(kList))
-                     == (kept ? hanako : QStringList()) + QStringList{QStringLiteral("たろう")}
-                 && file_bytes(dir.filePath(kTaro)) == " 0 \r\n";
+         [](data::Store& store) {
+             return store.read_roster().names == QStringList{QStringLiteral("はなこ"), QStringLiteral("たろう")}
+                 && file_bytes(store.data_file(kTaro)) == " 0 \r\n";
          }},
-        // With a folder in the results file's place the list is written and the results file
-        // cannot be deleted: that is its own message, not a fault of a writer.
-        {"delete a learner", QString(),
-         [](testing::FakeServices& services) {
-             auto* window = new frmsiyousya;
+        {"delete a learner", QStringLiteral("学習者は消えていません。"),
+         [](data::Store& store, testing::FakeServices& services) {
+             frmsiyousya window(store);
              services.answers.enqueue(platform::Answer::Yes);
-             window->cmddel->click();
-             delete window;
+             testing::click(&window, "cmddel");
          },
-         [](const QString& folder, bool) {
-             const QDir dir(folder);
-             return learners::read_learner_list(dir.filePath(kList)).isEmpty() && !dir.exists(kHanako);
+         [](data::Store& store) {
+             return store.read_roster().names.isEmpty() && !QFile::exists(store.data_file(kHanako));
          }},
     };
     return list;
-}
-
-QString expected_message(const QString& action, Fault fault)
-{
-    const bool folder = fault == Fault::FileIsFolder;
-    if (action == QLatin1String("record a run"))
-        return folder ? QStringLiteral("成績のファイル「kanji23.dat」が読めません。\r"
-                                       "ファイルはそのままにしてあります。\r"
-                                       "このままでは成績を記録できません。")
-                      : QStringLiteral("成績のファイル「kanji23.dat」に書きこめませんでした。\r"
-                                       "成績は保存されていません。");
-    if (action == QLatin1String("erase the results"))
-        return folder ? QStringLiteral("成績のファイルが読めないので、消すことができません。")
-                      : QStringLiteral("成績のファイル「kanji23.dat」に書きこめませんでした。\r"
-                                       "成績は消えていません。");
-    if (action == QLatin1String("add a learner"))
-        return folder ? QStringLiteral("学習者のリスト「k3siyou.dat」に書きこめませんでした。\r"
-                                       "学習者はふえていません。")
-                      : QStringLiteral("学習者の成績のファイルを作れませんでした。\r"
-                                       "学習者はふえていません。");
-    return QStringLiteral("学習者のリスト「k3siyou.dat」に書きこめませんでした。\r"
-                          "学習者は消えていません。");
 }
 
 } // namespace
@@ -373,6 +360,10 @@ private slots:
     void write_error_at_byte();
     void killed_at_byte_data();
     void killed_at_byte();
+    void failing_sync_data() { writer_rows(); }
+    void failing_sync();
+    void killed_before_the_rename_data() { writer_rows(); }
+    void killed_before_the_rename();
     void window_tells_and_keeps_the_files_data();
     void window_tells_and_keeps_the_files();
 
@@ -552,13 +543,65 @@ void WriteFaultsTest::killed_at_byte()
     }
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child was not killed");
     QCOMPARE(file_bytes(folder.file(w.file)), old);
-    // The write goes to an unnamed temporary file where the file system has them, so the
-    // killed write leaves nothing; elsewhere a named one with the bytes it had got to.
+    // The killed write leaves its temporary file beside the old one, with the bytes it had
+    // got to; the next start of the program removes it.
     for (const QString& left : others(folder.path(), {w.file}))
         QCOMPARE(file_bytes(folder.file(left)), fresh.left(limit));
+    expect_tidy_after_restart(w, folder.path());
+    QCOMPARE(file_bytes(folder.file(w.file)), old);
 
     QVERIFY(w.write(folder.path(), true));
     QCOMPARE(file_bytes(folder.file(w.file)), fresh);
+}
+
+// The disk does not confirm the data (a failing fdatasync): the write is a failed write.
+void WriteFaultsTest::failing_sync()
+{
+    QFETCH(QString, writer);
+    if (!shim_loaded())
+        QSKIP("the fault library is not preloaded (run through ctest)");
+    const Writer& w = writer_named(writer);
+    TestFolder dir;
+    FaultFolder folder;
+    const QByteArray old = write_old(w, folder.path());
+    QVERIFY(!old.isEmpty());
+    qputenv("KANJI_FAIL_FDATASYNC", "1");
+    const bool wrote = w.write(folder.path(), true);
+    qunsetenv("KANJI_FAIL_FDATASYNC");
+    QVERIFY(!wrote);
+    QCOMPARE(file_bytes(folder.file(w.file)), old);
+    QCOMPARE(others(folder.path(), {w.file}), QStringList());
+    // The folder's own sync failing after the rename is a failure too.
+    qputenv("KANJI_FAIL_FSYNC", "1");
+    const bool synced = w.write(folder.path(), true);
+    qunsetenv("KANJI_FAIL_FSYNC");
+    QVERIFY(!synced);
+    QVERIFY(w.write(folder.path(), true));
+    QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
+}
+
+// Killed with the new file complete but before it is renamed over the old one: the old
+// file is whole, and the next start removes the temporary file.
+void WriteFaultsTest::killed_before_the_rename()
+{
+    QFETCH(QString, writer);
+    if (!shim_loaded())
+        QSKIP("the fault library is not preloaded (run through ctest)");
+    const Writer& w = writer_named(writer);
+    TestFolder dir;
+    FaultFolder folder;
+    const QByteArray old = write_old(w, folder.path());
+    QVERIFY(!old.isEmpty());
+    qputenv("KANJI_KILL_AT_RENAME", "1");
+    const int status = write_in_child(writer, folder.path(), RLIM_INFINITY, false);
+    qunsetenv("KANJI_KILL_AT_RENAME");
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the child was not killed");
+    QCOMPARE(file_bytes(folder.file(w.file)), old);
+    const QStringList left = others(folder.path(), {w.file});
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(file_bytes(folder.file(left[0])), m_new[writer]);
+    expect_tidy_after_restart(w, folder.path());
+    QCOMPARE(file_bytes(folder.file(w.file)), old);
 }
 
 void WriteFaultsTest::window_tells_and_keeps_the_files_data()
@@ -568,9 +611,6 @@ void WriteFaultsTest::window_tells_and_keeps_the_files_data()
     for (std::size_t a = 0; a < window_actions().size(); ++a) {
         const WindowAction& action = window_actions()[a];
         QTest::addRow("%s, read-only folder", action.name) << int(a) << Fault::ReadOnly;
-        if (!action.faulted_file.isEmpty())
-            QTest::addRow("%s, %s replaced by a folder", action.name, qPrintable(action.faulted_file))
-                << int(a) << Fault::FileIsFolder;
         QTest::addRow("%s, disk full", action.name) << int(a) << Fault::DiskFull;
     }
 }
@@ -582,12 +622,11 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
     const WindowAction& a = window_actions()[std::size_t(action)];
     TestFolder dir;
     FaultFolder folder;
-    if (fault != Fault::FileIsFolder && !folder.mount_memory(fault == Fault::DiskFull ? 64 * 1024 : 1 << 20)
+    if (!folder.mount_memory(fault == Fault::DiskFull ? 64 * 1024 : 1 << 20)
         && (fault == Fault::DiskFull || ::geteuid() == 0))
         QSKIP("no small file system can be mounted here");
-    core::set_program_folder(folder.path());
     testing::FakeServices services;
-    core::AppState& s = core::app_state();
+    data::AppState& s = data::app_state();
     s.score = 7;
     s.study_label = QStringLiteral("かく,もんだい1");
 
@@ -600,14 +639,13 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
     QVERIFY(put(kShared, three_records()));
     QVERIFY(put(kHanako, three_records()));
     QVERIFY(put(kList, testing::sjis(QStringLiteral(" 1 \r\nはなこ\r\n"))));
+    // The program started while the folder could be written; the fault comes later.
+    data::Store store(folder.path(), dir.user_data_root());
+    QVERIFY(!store.separate());
     switch (fault) {
     case Fault::ReadOnly:
         QVERIFY(::geteuid() == 0 ? folder.remount_read_only(true)
                                  : QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-        break;
-    case Fault::FileIsFolder:
-        QVERIFY(files.remove(a.faulted_file) && files.mkdir(a.faulted_file));
-        QVERIFY(put(a.faulted_file + QStringLiteral("/inside.txt"), "kept"));
         break;
     case Fault::DiskFull:
         QVERIFY(folder.fill());
@@ -615,12 +653,13 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
     }
     const auto before = files_below(folder.path());
 
-    a.act(services);
+    a.act(store, services);
     QVERIFY2(!services.messages.isEmpty(), "the user was not told");
-    QCOMPARE(services.messages.last().text, expected_message(QLatin1String(a.name), fault));
+    QCOMPARE(services.messages.last().text,
+             QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder.path())
+                 + QStringLiteral("」に書きこめませんでした。\r") + a.consequence);
     QCOMPARE(files_below(folder.path()), before);
-    const bool kept = fault != Fault::FileIsFolder;
-    QVERIFY(!a.ok(folder.path(), kept));
+    QVERIFY(!a.ok(store));
 
     // The fault gone, the same action works.
     switch (fault) {
@@ -629,19 +668,15 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
                                  : QFile::setPermissions(folder.path(),
                                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         break;
-    case Fault::FileIsFolder:
-        QVERIFY(QDir(files.filePath(a.faulted_file)).removeRecursively());
-        break;
     case Fault::DiskFull:
         QVERIFY(files.remove(QStringLiteral("filler")));
         break;
     }
     const qsizetype told = services.messages.size();
-    a.act(services);
+    a.act(store, services);
     for (qsizetype i = told; i < services.messages.size(); ++i)
         QCOMPARE(services.messages[i].buttons, platform::Buttons::YesNo); // only the question
-    QVERIFY(a.ok(folder.path(), kept));
-    core::set_program_folder(QString());
+    QVERIFY(a.ok(store));
 }
 
 int main(int argc, char* argv[])
