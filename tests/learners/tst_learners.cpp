@@ -102,6 +102,7 @@ private slots:
     void damaged_list_is_moved_aside_data();
     void damaged_list_is_moved_aside();
     void changes_apply_to_the_list_on_disk_now();
+    void name_taken_meanwhile_can_be_chosen();
     void deleting_the_last_learner_data();
     void deleting_the_last_learner();
     void deleting_one_of_two_selects_the_last();
@@ -462,6 +463,31 @@ void tst_learners::changes_apply_to_the_list_on_disk_now()
     QVERIFY(window->isVisible());
     QCOMPARE(read(kList), list_of({u"たろう"_s, u"じろう"_s, u"さぶろう"_s}));
     QCOMPARE(listed(window), (QStringList{u"たろう"_s, u"じろう"_s, u"さぶろう"_s}));
+}
+
+// The window opened on an empty list; a second copy added the same name meanwhile: once told,
+// the child can choose that learner from the list.
+void tst_learners::name_taken_meanwhile_can_be_chosen()
+{
+    frmsiyousya* window = open_window();
+    QVERIFY(!visible(window, "Option2"));
+    QCOMPARE(start()->add_learner(u"じろう"_s).kind, data::LearnerOutcome::Kind::Done);
+    type_new_learner(window, u"じろう"_s);
+    click(window, "Command2");
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text, u"同じ名前はだめです。"_s);
+
+    QVERIFY(visible(window, "Option2"));
+    QVERIFY(testing::action(window, "mnuallclear")->isEnabled());
+    click(window, "Option2");
+    QVERIFY(visible(window, "List1"));
+    QCOMPARE(listed(window), QStringList{u"じろう"_s});
+    QVERIFY(visible(window, "cmddel"));
+    QVERIFY(enabled(window, "cmddel"));
+    click(window, "Command2");
+    QVERIFY(!window->isVisible());
+    QCOMPARE(data::app_state().learner_name, u"じろう"_s);
+    QCOMPARE(read(kList), list_of({u"じろう"_s}));
 }
 
 void tst_learners::deleting_the_last_learner_data()
