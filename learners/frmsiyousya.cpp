@@ -172,11 +172,20 @@ void frmsiyousya::select_name(int row)
     List1_click();
 }
 
+// The list as it is on disk; names that another copy of the program added can be chosen
+// and deleted even when the window opened on an empty list.
 void frmsiyousya::show_names(const QStringList& names)
 {
-    const QSignalBlocker blocker(List1);
-    List1->clear();
-    List1->addItems(names);
+    {
+        const QSignalBlocker blocker(List1);
+        List1->clear();
+        List1->addItems(names);
+    }
+    if (names.isEmpty())
+        return;
+    Option2->show();
+    cmddel->show();
+    mnuallclear->setEnabled(true);
 }
 
 void frmsiyousya::Option1_click()
