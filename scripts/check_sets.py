@@ -142,14 +142,18 @@ class Kanjidic:
             return f"grade {g} in KANJIDIC"
         return "secondary school in KANJIDIC" if g == 8 else "a kanji for names in KANJIDIC"
 
-    def reads(self, word, span):
-        """Whether span splits into readings of word's kanji, one after the other."""
+    def reads(self, word, span, joined_before=False, joined_after=False):
+        """Whether span splits into readings of word's kanji, one after the other; joined_before
+        and joined_after tell whether the word is joined to a kanji before it (三階 さんがい)
+        or to a sound after it."""
         forms = []
         for i, c in enumerate(word):
             rs = self.readings.get(c)
             if not rs:
                 return False
-            forms.append(set().union(*(joined_forms(r, i == 0, i == len(word) - 1) for r in rs)))
+            first = i == 0 and not joined_before
+            last = i == len(word) - 1 and not joined_after
+            forms.append(set().union(*(joined_forms(r, first, last) for r in rs)))
         if len(word) == 1:
             return span in forms[0]
         return any(span[:i] in forms[0] and span[i:] in forms[1] for i in range(1, len(span)))
@@ -415,6 +419,8 @@ def check_readings(problems, readers):
     kanjidic = readers.kanjidic
     for p, toks, by_kakasi in zip(problems, tokens, kakasi):
         span = hiragana(p.span)
+        joined_before = p.pos > 1 and is_kanji(p.sentence[p.pos - 2])
+        joined_after = p.pos - 1 + p.length < len(p.sentence)
         # Each source: whether it gives the span, and what it says otherwise (None: it could not tell).
         if not readers.mecab:
             by_mecab, mecab_says = None, "mecab not installed"
@@ -434,15 +440,21 @@ def check_readings(problems, readers):
         sources = (("mecab", by_mecab is not None, by_mecab == span, mecab_says),
                    ("kakasi", by_kakasi is not None, by_kakasi == span, kakasi_says),
                    ("KANJIDIC", kanjidic_says.startswith("not a"),
-                    bool(kanjidic) and kanjidic.reads(p.answer, span), kanjidic_says))
+                    bool(kanjidic) and kanjidic.reads(p.answer, span, joined_before, joined_after),
+                    kanjidic_says))
         agree = [name for name, _, gives, _ in sources if gives]
         if agree:
             p.note = f"reading {p.span} ({', '.join(agree)})"
             continue
+        said = [says for *_, says in sources]
+        # The usual slip: okurigana taken into the span (はじま for 始 in はじまる).
+        stem = kanjidic and next((span[:i] for i in range(len(span) - 1, 0, -1)
+                                  if kanjidic.reads(p.answer, span[:i], joined_before, True)), None)
+        if stem:
+            said.append(f"{p.answer} reads {stem}: is {p.span[len(stem):]} okurigana, to keep outside the span?")
         # A FAIL needs every source to have been asked; with one missing the span is unconfirmed.
         complete = all(asked for _, asked, _, _ in sources)
-        p.add("FAIL" if complete else "WARN",
-              f"{p.span} is not a reading of {p.answer}: " + "; ".join(says for *_, says in sources))
+        p.add("FAIL" if complete else "WARN", f"{p.span} is not a reading of {p.answer}: " + "; ".join(said))
 
 
 # ---- the run ------------------------------------------------------------------------------
