@@ -421,7 +421,8 @@ def check_readings(problems, readers):
         span = hiragana(p.span)
         joined_before = p.pos > 1 and is_kanji(p.sentence[p.pos - 2])
         joined_after = p.pos - 1 + p.length < len(p.sentence)
-        # Each source: whether it gives the span, and what it says otherwise (None: it could not tell).
+        # Each source: whether it could be asked for this answer, whether it gives the span,
+        # and what it says otherwise.
         if not readers.mecab:
             by_mecab, mecab_says = None, "mecab not installed"
         else:
@@ -431,16 +432,17 @@ def check_readings(problems, readers):
             kakasi_says = "kakasi not installed"
         else:
             kakasi_says = f"kakasi reads {by_kakasi}" if by_kakasi else "kakasi has no reading"
+        kanjidic_asked = bool(kanjidic) and all(c in kanjidic.readings for c in p.answer)
         if not kanjidic:
             kanjidic_says = "KANJIDIC not installed"
-        elif all(c in kanjidic.readings for c in p.answer):
+        elif kanjidic_asked:
             kanjidic_says = f"not a KANJIDIC reading of {p.answer}"
         else:
             kanjidic_says = "KANJIDIC has no reading of " + "".join(c for c in p.answer if c not in kanjidic.readings)
         sources = (("mecab", by_mecab is not None, by_mecab == span, mecab_says),
                    ("kakasi", by_kakasi is not None, by_kakasi == span, kakasi_says),
-                   ("KANJIDIC", kanjidic_says.startswith("not a"),
-                    bool(kanjidic) and kanjidic.reads(p.answer, span, joined_before, joined_after),
+                   ("KANJIDIC", kanjidic_asked,
+                    kanjidic_asked and kanjidic.reads(p.answer, span, joined_before, joined_after),
                     kanjidic_says))
         agree = [name for name, _, gives, _ in sources if gives]
         if agree:
