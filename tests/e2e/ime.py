@@ -34,7 +34,10 @@ active_on_launch: True
 
 def missing():
     """Why the input method cannot run here, or None."""
-    lacking = [t for t in ("ibus-daemon", "ibus", "dbus-daemon", "setpriv") if shutil.which(t) is None]
+    tools = ["ibus-daemon", "ibus", "dbus-daemon"]
+    if os.geteuid() == 0:
+        tools += ["setpriv", "useradd"]
+    lacking = [t for t in tools if shutil.which(t) is None]
     if not os.path.exists(MOZC_ENGINE):
         lacking.append(MOZC_ENGINE)
     if not any(os.path.exists(os.path.join(d, QT_PLUGIN)) for d in QT_PLUGIN_DIRS):
@@ -68,7 +71,7 @@ def wait_until(what, probe, timeout):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError("%s: not so within %ss" % (what, timeout))
+            raise AssertionError("%s: not so after %ss" % (what, timeout))
         time.sleep(0.1)
 
 

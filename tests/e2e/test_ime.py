@@ -49,9 +49,10 @@ def longest_run(row):
 
 
 class Look:
-    """What a text box shows: the text read, the longest line under it in characters of its
-    face (a composition is underlined along its whole length, while no stroke of a glyph
-    spans its whole advance), and whether colour shows (a conversion's highlight)."""
+    """What a text box shows: the text read, its longest horizontal line of ink measured in
+    characters of its face (a composition is underlined along its whole length, while no
+    stroke of a glyph spans its whole advance), and whether colour shows (a conversion's
+    highlight)."""
 
     def __init__(self, text, underline, coloured):
         self.text, self.underline, self.coloured = text, underline, coloured
