@@ -64,24 +64,36 @@ def parse_ppm(blob):
 
 
 class XSession:
-    """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder."""
+    """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder.
+    With `user` (uid, gid) the folder belongs to that user, and the X clients started here
+    (the program, xdotool, import) run as that user; Xvfb runs as the caller."""
 
-    def __init__(self, app_dir, size=(1024, 768)):
+    def __init__(self, app_dir, size=(1024, 768), user=None):
         self.size = size
         self.tmp = tempfile.mkdtemp(prefix="kanji3-e2e-")
         self.app = os.path.join(self.tmp, "app")
         shutil.copytree(app_dir, self.app)
         self.home = os.path.join(self.tmp, "home")
         os.makedirs(os.path.join(self.home, ".config"))
-        runtime = os.path.join(self.tmp, "run")
-        os.makedirs(runtime, mode=0o700)
+        os.makedirs(os.path.join(self.home, ".local", "share"))
+        self.runtime = os.path.join(self.tmp, "run")
+        os.makedirs(self.runtime, mode=0o700)
+        self.as_user = []
+        if user is not None:
+            uid, gid = user
+            for folder, dirs, files in os.walk(self.tmp):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    os.lchown(name, uid, gid)
+            self.as_user = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
         self.display = self._start_xvfb()
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.update({
             "DISPLAY": self.display, "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime, "LC_ALL": "C.UTF-8",
             "QT_LOGGING_RULES": "qt.multimedia*=false",
         })
         self.program = None
@@ -112,7 +124,7 @@ class XSession:
 
     def start(self):
         self.log = open(os.path.join(self.tmp, "program.log"), "ab")
-        self.program = subprocess.Popen([os.path.join(self.app, "kanji3")], cwd=self.app,
+        self.program = subprocess.Popen(self.as_user + [os.path.join(self.app, "kanji3")], cwd=self.app,
                                         env=self.env, stdout=self.log, stderr=self.log)
         return self.program
 
@@ -154,10 +166,14 @@ class XSession:
 
     # X input and output -------------------------------------------------------------------
 
-    def xdotool(self, *args):
-        out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+    def client(self, *args):
+        """Runs an X client to its end; its standard output."""
+        out = subprocess.run(self.as_user + [*map(str, args)], env=self.env, capture_output=True,
                              timeout=30)
         return out.stdout.decode()
+
+    def xdotool(self, *args):
+        return self.client("xdotool", *args)
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", int(x), int(y), "click", button)
@@ -209,7 +225,7 @@ class XSession:
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def grab(self):
-        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+        blob = subprocess.run(self.as_user + ["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               capture_output=True, check=True, timeout=30).stdout
         return parse_ppm(blob)
 
