@@ -48,7 +48,7 @@ frmsiyousya::frmsiyousya(data::Store& store, QWidget* parent) : QDialog(parent),
 
     build_controls();
     build_menus();
-    QWidget* area = findChild<QWidget*>(QStringLiteral("area"));
+    QWidget* area = platform::control(this, "area");
     platform::apply_layout(area, platform::kPixelsPerTwip, kLayout);
 
     // Opening: centred, the list read afresh; everyone together, or the first learner

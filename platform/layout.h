@@ -4,11 +4,11 @@
 // control from its table of design values multiplied by `scale`.
 
 #include <QSize>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <span>
 
-class QWidget;
 
 namespace platform {
 
@@ -38,6 +38,15 @@ void apply_layout(QWidget* window, float scale, std::span<const LayoutRow> rows)
 // The control named `name` below `window`; stops the program with a message when there is
 // none (a misspelt name in a design table).
 QWidget* control(QWidget* window, const char* name);
+// The same, as the kind of control the caller knows it to be.
+template <class T>
+T* control_as(QWidget* window, const char* name)
+{
+    auto* found = qobject_cast<T*>(control(window, name));
+    if (!found)
+        qFatal("%s is not a %s", name, T::staticMetaObject.className());
+    return found;
+}
 
 // One font size in design points, set as scale × points without rounding.
 struct FontSizeRow {

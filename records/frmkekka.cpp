@@ -59,7 +59,7 @@ frmkekka::frmkekka(data::Store& store, const ResultsRequest& request, QWidget* p
     set_layout();
     set_grid();
     read_records();
-    auto* lblnamae = findChild<QLabel*>(QStringLiteral("lblnamae"));
+    auto* lblnamae = platform::control_as<QLabel>(this, "lblnamae");
     lblnamae->setText(QStringLiteral("あなたの名前をかいてね。"));
     if (m_request.learner)
         txtnamae->setText(*m_request.learner);
@@ -138,7 +138,7 @@ void frmkekka::build_menus()
 
 void frmkekka::set_layout()
 {
-    platform::apply_layout(findChild<QWidget*>(QStringLiteral("area")), 1.0f, kLayout);
+    platform::apply_layout(platform::control(this, "area"), 1.0f, kLayout);
     for (int i = 0; i < int(op1.size()); ++i) {
         op1[i]->setText(QString::fromUtf16(data::kGrades[i]));
         op1[i]->setVisible(true);

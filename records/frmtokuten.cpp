@@ -63,9 +63,9 @@ frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent
 
     build_controls();
     place_parts(platform::place_full_screen(this));
-    findChild<QLabel*>(QStringLiteral("Label1"))->setText(QStringLiteral("あなたのとくてんは"));
-    findChild<QLabel*>(QStringLiteral("Label2"))->setText(QString::number(data::app_state().score * 10));
-    findChild<QLabel*>(QStringLiteral("Label3"))->setText(QStringLiteral("てん"));
+    platform::control_as<QLabel>(this, "Label1")->setText(QStringLiteral("あなたのとくてんは"));
+    platform::control_as<QLabel>(this, "Label2")->setText(QString::number(data::app_state().score * 10));
+    platform::control_as<QLabel>(this, "Label3")->setText(QStringLiteral("てん"));
     record_run();
 }
 

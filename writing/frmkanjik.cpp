@@ -249,7 +249,7 @@ void frmkanjik::build_menus()
         {"mnufutosa", u"太さをかえる", "cmdfutosa"},    {"mnucolor", u"色をかえる", "cmdcolor"},
     };
     for (const auto& t : tool_items) {
-        auto* button = static_cast<QPushButton*>(platform::control(this, t.button));
+        auto* button = platform::control_as<QPushButton>(this, t.button);
         add_menu_item(tools, t.item, QString::fromUtf16(t.caption), button, &QPushButton::click);
     }
 
@@ -278,7 +278,7 @@ void frmkanjik::set_form()
         {"cmdclear", u"けす"},       {"cmdfutosa", u"線の太さ"},   {"cmdcolor", u"線の色"},
     };
     for (const auto& c : captions)
-        static_cast<QPushButton*>(platform::control(m_area, c.name))->setText(QString::fromUtf16(c.caption));
+        platform::control_as<QPushButton>(m_area, c.name)->setText(QString::fromUtf16(c.caption));
     platform::apply_font_sizes(m_area, m_scale, kFontSizes);
     pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[kNormalPenWidth]));
 }
