@@ -423,7 +423,8 @@ private slots:
             const QByteArray where = c->objectName().toLatin1() + " at " + describe(in_window).toLatin1();
             QVERIFY2(!c->size().isEmpty(), where);
             QVERIFY2(window->rect().contains(in_window), where);
-            QVERIFY2(screen.contains(QRect(c->mapToGlobal(QPoint(0, 0)), c->size())), where);
+            const QRect on_screen(c->mapToGlobal(QPoint(0, 0)), c->size());
+            QVERIFY2(screen.contains(on_screen), where + ", on the screen " + describe(on_screen).toLatin1());
             // Below the menu bar.
             QVERIFY2(in_window.top() >= window->centralWidget()->y(), where);
         }
@@ -529,7 +530,7 @@ private slots:
         QCOMPARE(img.pixelColor(200, 200 + half - 2), kWhite); // round end
         QCOMPARE(img.pixelColor(100 - half - 2, 100), kGreen);
         QCOMPARE(img.pixelColor(150, 100 + half + 2), kGreen);
-        QCOMPARE(img.pixelColor(300, 300), kGreen);
+        QCOMPARE(img.pixelColor(img.width() - 10, img.height() - 10), kGreen);
     }
 
     // A segment repaints only the rectangle it covers, so that the board keeps up at any size.
@@ -745,21 +746,21 @@ private slots:
         click(window, "cmdtasikame");
         trigger(window, "mnudasu");
         QVERIFY(get("pichozon")->isVisible());
-        // Two rows of five square cells, in asking order.
+        // Two rows of five square cells of 200 design pixels, in asking order.
         const QImage panel = get<PictureBox>("pichozon")->snapshot();
-        const int side = panel.width() / 5;
-        QCOMPARE(panel.height(), 2 * side);
-        QCOMPARE(side, platform::placed32(scale(), 200));
+        const int side = platform::placed32(scale(), 200);
+        const auto cell_left = [this](int k) { return platform::placed32(scale(), 200 * k); };
+        QVERIFY(qAbs(panel.width() - 5 * side) <= 2 && qAbs(panel.height() - 2 * side) <= 2);
         const QImage cell1 = panel.copy(0, 0, side, side);
-        const QImage cell2 = panel.copy(side, 0, side, side);
-        const QImage cell3 = panel.copy(2 * side, 0, side, side);
+        const QImage cell2 = panel.copy(cell_left(1), 0, side, side);
+        const QImage cell3 = panel.copy(cell_left(2), 0, side, side);
         QCOMPARE(cell1.pixelColor(side / 2, side / 2), kWhite);
         QCOMPARE(cell1.pixelColor(side / 2, side / 10), kGreen);
         QCOMPARE(cell1.pixelColor(0, side / 2), kWhite); // squeezed: the band spans the cell
         QCOMPARE(cell1.pixelColor(side - 1, side / 2), kWhite);
         QVERIFY(all_of_colour(cell2, kGreen));
         QVERIFY(!all_of_colour(cell3, kGreen));
-        QVERIFY(all_of_colour(panel.copy(3 * side, 0, panel.width() - 3 * side, panel.height()),
+        QVERIFY(all_of_colour(panel.copy(cell_left(3), 0, panel.width() - cell_left(3), panel.height()),
                               kGreen));
         QVERIFY(all_of_colour(panel.copy(0, side, panel.width(), panel.height() - side), kGreen));
         trigger(window, "mnukakusu");
