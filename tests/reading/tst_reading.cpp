@@ -462,6 +462,9 @@ void TestReading::pause_blocks_keys_clear_and_check()
     type(w, QStringLiteral("みず"));
     check(w);
     QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
+    // The result stays for one second.
+    QVERIFY(pause_timer(w)->isActive() && pause_timer(w)->isSingleShot());
+    QCOMPARE(pause_timer(w)->interval(), 1000);
 
     press(w, QStringLiteral("あ"));
     click(w, "cmdkesu");
