@@ -79,12 +79,6 @@ void load_set()
     data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
 }
 
-// The asking order that the drill draws from `draws` (0 once they run out).
-QList<int> order_from(QList<double> draws)
-{
-    return data::ransu(10, [&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
-}
-
 // The reading of the problem on show, found from the sentence the child sees.
 QString reading_on_show(QWidget* w)
 {
@@ -162,15 +156,6 @@ QLabel* mark(QWidget* w, int i)
 QColor ground_of(QWidget* w)
 {
     return w->grab().toImage().pixelColor(3, 3);
-}
-
-QWidgetList shown_top_levels()
-{
-    QWidgetList shown;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            shown << top;
-    return shown;
 }
 
 } // namespace
@@ -288,7 +273,7 @@ void TestReading::overlay_follows_the_measured_sentence()
 {
     data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
     data::app_state().font_bold = true;
-    load({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"}, order_from({})[0]);
+    load({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"}, testing::asking_order({})[0]);
     frmkanjiy1* w = open_drill();
     QWidget* sentence = child(w, "lblmondai");
     QWidget* overlay = child(w, "Label1");
@@ -433,7 +418,7 @@ void TestReading::tenth_problem_ends_the_run()
     asked << text(w, "lblmondai");
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい10もん"));
     QStringList expected;
-    for (int k : order_from(draws))
+    for (int k : testing::asking_order(draws))
         expected << str(kSet[k].shown);
     QCOMPARE(asked, expected);
 
@@ -453,7 +438,7 @@ void TestReading::tenth_problem_ends_the_run()
     QCOMPARE(back.count(), 0);
     QCOMPARE(data::app_state().score, qint16(10));
     // Nothing else opened: the drill alone is on show, for the navigator to replace.
-    QCOMPARE(shown_top_levels(), QWidgetList{w});
+    QCOMPARE(testing::shown_windows(), QWidgetList{w});
 }
 
 void TestReading::pause_blocks_keys_clear_and_check()
@@ -550,7 +535,7 @@ void TestReading::span_failure()
     QFETCH(int, pos);
     QFETCH(int, len);
     QFETCH(bool, empty_entry);
-    const QList<int> order = order_from({});
+    const QList<int> order = testing::asking_order({});
     problems().mondai_pos[order[1]] = static_cast<qint16>(pos);
     problems().mondai_len[order[1]] = static_cast<qint16>(len);
     frmkanjiy1* w = open_drill();

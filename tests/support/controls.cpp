@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -77,6 +78,11 @@ void when_modal(const char* class_name, std::function<void(QWidget*)> act)
             timer->stop();
             timer->deleteLater();
             act(modal);
+            // A check that failed inside `act` leaves the dialog open: close it.
+            QTimer::singleShot(3000, [dialog = QPointer<QDialog>(qobject_cast<QDialog*>(modal))] {
+                if (dialog && dialog->isVisible())
+                    dialog->reject();
+            });
         } else if (started->elapsed() > 5000) {
             timer->stop();
             timer->deleteLater();

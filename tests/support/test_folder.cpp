@@ -1,6 +1,7 @@
 #include "tests/support/test_folder.h"
 
 #include "data/cp932.h"
+#include "data/drill.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,20 @@ void delete_all_windows()
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidgetList shown_windows()
+{
+    QWidgetList shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown << top;
+    return shown;
+}
+
+QList<int> asking_order(QList<double> draws, int count)
+{
+    return data::ransu(count, [&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
 }
 
 void reset_app_state()

@@ -49,6 +49,13 @@ void reset_app_state();
 // Deletes every top-level window, so that the windows one test opened never reach the next.
 void delete_all_windows();
 
+// Every visible top-level window.
+QWidgetList shown_windows();
+
+// The asking order that a drill draws from `draws` (0 once they run out), over `count`
+// problems.
+QList<int> asking_order(QList<double> draws, int count = 10);
+
 // The visible top-level window of class W, or nullptr.
 template <class W>
 W* shown_window()

@@ -77,12 +77,6 @@ void load_set()
     data::app_state().sound_on = true;
 }
 
-// The asking order that the drill draws from `draws` (0 once they run out).
-QList<int> order_from(QList<double> draws)
-{
-    return data::ransu(10, [&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
-}
-
 void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
                 Qt::MouseButtons held)
 {
@@ -129,15 +123,6 @@ int ink_right(QLabel* label, const QString& text)
 QString describe(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QWidgetList shown_top_levels()
-{
-    QWidgetList shown;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible())
-            shown << top;
-    return shown;
 }
 
 } // namespace
@@ -234,7 +219,7 @@ private slots:
                 click(window, "cmdtugi");
             asked << text(window, "lblmondai");
         }
-        for (int k : order_from(draws))
+        for (int k : testing::asking_order(draws))
             expected << problems().mondai_text[k];
         QCOMPARE(asked, expected);
     }
@@ -255,7 +240,7 @@ private slots:
         QFETCH(float, label);
         // The second problem asked has the other kind of answer, so that Next must change
         // the sizes there and back.
-        const QList<int> order = order_from({});
+        const QList<int> order = testing::asking_order({});
         for (int i = 0; i < 10; ++i)
             problems().mondai_kanji[i] = answer;
         problems().mondai_kanji[order[1]] = answer.size() == 1 ? QStringLiteral("勉強")
@@ -380,7 +365,7 @@ private slots:
         QCOMPARE(back.count(), 0);
         QCOMPARE(data::app_state().score, 10);
         // Nothing else opened: the drill alone is on show, for the navigator to replace.
-        QCOMPARE(shown_top_levels(), QWidgetList{window.data()});
+        QCOMPARE(testing::shown_windows(), QWidgetList{window.data()});
     }
 
     // Through the navigator, もどる takes the drill's place with the title screen.
@@ -512,7 +497,7 @@ private slots:
         }
         open();
         QVERIFY(!get("lblkana")->isVisible());
-        QCOMPARE(text(window, "lblmondai"), problems().mondai_text[order_from({})[0]]);
+        QCOMPARE(text(window, "lblmondai"), problems().mondai_text[testing::asking_order({})[0]]);
         click(window, "cmdtugi");
         QVERIFY(!get("lblkana")->isVisible());
     }
