@@ -22,14 +22,28 @@ PictureBox::~PictureBox()
 
 void PictureBox::sync_size() const
 {
-    if (m_image.size() == size())
+    // The image has the box's size in the screen's own pixels, so that strokes are drawn at
+    // the screen's resolution; everything else speaks in the box's logical pixels.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_image.size() == pixels && m_image.devicePixelRatio() == ratio)
         return;
     if (m_painter.isActive())
         m_painter.end();
-    m_image = QImage(size(), QImage::Format_RGB32);
+    // Moved to a screen of another pixel ratio, the box keeps its drawing; given another
+    // size, it starts empty.
+    const QImage before = m_image;
+    const bool same_box = !before.isNull() && before.deviceIndependentSize().toSize() == size();
+    m_image = QImage(pixels, QImage::Format_RGB32);
     if (m_image.isNull())
         return;
+    m_image.setDevicePixelRatio(ratio);
     m_image.fill(m_back);
+    if (same_box) {
+        QPainter copy(&m_image);
+        copy.setRenderHint(QPainter::SmoothPixmapTransform);
+        copy.drawImage(QRectF(QPointF(0, 0), before.deviceIndependentSize()), before);
+    }
     m_painter.begin(&m_image);
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -61,11 +75,20 @@ void PictureBox::line_to(QPointF to)
     if (!m_painter.isActive())
         return;
     m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    m_painter.setPen(m_pen);
+    // The eraser (the background colour) is drawn without smoothing and one screen pixel
+    // wider on each side, so that it takes away every pixel that a smoothed pen of its width
+    // tinted, and leaves no faint trace of the line it erases.
+    const bool erasing = m_pen.color() == m_back;
+    QPen pen = m_pen;
+    if (erasing)
+        pen.setWidthF(m_pen.widthF() + 2 / m_image.devicePixelRatio());
+    m_painter.setRenderHint(QPainter::Antialiasing, !erasing);
+    m_painter.setPen(pen);
     m_painter.drawLine(from, to);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
     // The round ends reach half the width beyond both points; one pixel more covers the
     // antialiased edge.
-    const qreal grow = std::max(m_pen.widthF(), 1.0) / 2 + 1;
+    const qreal grow = std::max(pen.widthF(), 1.0) / 2 + 1;
     const QRectF covered = QRectF(from, to).normalized().adjusted(-grow, -grow, grow, grow);
     repaint_later(covered.toAlignedRect());
 }
@@ -141,7 +164,8 @@ void PictureBox::stretch_copy(PictureBox& dst, int x, int y, int w, int h, const
     QPainter& p = dst.m_painter;
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(x, y, w, h), src.m_image, QRect(sx, sy, sw, sh));
+    const qreal ratio = src.m_image.devicePixelRatio();
+    p.drawImage(QRectF(x, y, w, h), src.m_image, QRectF(sx * ratio, sy * ratio, sw * ratio, sh * ratio));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -156,7 +180,9 @@ void PictureBox::paintEvent(QPaintEvent* event)
     sync_size();
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawImage(r, m_image, r);
+    const qreal ratio = m_image.devicePixelRatio();
+    p.drawImage(QRectF(r), m_image,
+                QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)

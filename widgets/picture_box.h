@@ -50,7 +50,8 @@ public:
     static void stretch_copy(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src,
                              int sx, int sy, int sw, int sh);
 
-    // A copy of the kept image, detached from later drawing.
+    // A copy of the kept image, detached from later drawing: the box's size in the screen's
+    // pixels, its device pixel ratio that of the screen.
     QImage snapshot() const;
 
 signals:
