@@ -66,17 +66,72 @@ QScreen* screen_of(QWidget* window)
 }
 } // namespace
 
-QSize place_full_screen(QWidget* window)
+namespace {
+
+// The frame the window manager gave the last window it framed: the next window's guess.
+QMargins& last_frame()
 {
-    const QRect screen = screen_of(window)->geometry();
-    // Frame margins are known only once a window manager has framed the window; without
-    // one (as under Xvfb) the client is the whole screen.
-    QMargins frame;
-    if (QWindow* handle = window->windowHandle())
-        frame = handle->frameMargins();
-    const QRect inner = screen.marginsRemoved(frame);
+    static QMargins frame;
+    return frame;
+}
+
+QRect inner_rect(QWidget* window, const QMargins& frame)
+{
+    return screen_of(window)->geometry().marginsRemoved(frame);
+}
+
+void place_inside(QWidget* window, Border border, const QRect& inner)
+{
+    if (border == Border::Fixed)
+        window->setFixedSize(inner.size());
     window->setGeometry(inner);
-    return inner.size();
+}
+
+// Watches for the window's first exposure, when its frame is known, and places it again if
+// the frame is not the one it was placed for.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWidget* window, Border border, QMargins guess, std::function<void(QSize)> lay_out)
+        : QObject(window), m_window(window), m_border(border), m_guess(guess),
+          m_lay_out(std::move(lay_out))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            const QMargins frame = static_cast<QWindow*>(watched)->frameMargins();
+            last_frame() = frame;
+            if (frame != m_guess) {
+                const QRect inner = inner_rect(m_window, frame);
+                place_inside(m_window, m_border, inner);
+                m_lay_out(inner.size());
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    Border m_border;
+    QMargins m_guess;
+    std::function<void(QSize)> m_lay_out;
+};
+
+} // namespace
+
+void place_full_screen(QWidget* window, Border border, std::function<void(QSize inner)> lay_out)
+{
+    const QMargins guess = last_frame();
+    const QRect inner = inner_rect(window, guess);
+    place_inside(window, border, inner);
+    lay_out(inner.size());
+    // The native window is made now, so that its first exposure can be watched.
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->installEventFilter(new FramePlacer(window, border, guess, std::move(lay_out)));
 }
 
 float fit_scale(QSize inner, QSize design)

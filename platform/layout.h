@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <functional>
 #include <span>
 
 
@@ -55,10 +56,14 @@ struct FontSizeRow {
 };
 void apply_font_sizes(QWidget* window, float scale, std::span<const FontSizeRow> rows);
 
-// Full screen: left and top 0, the outer size that of the whole screen. Returns the inner
-// size that the window's central area will have (the frame, if a window manager draws one,
-// taken off).
-QSize place_full_screen(QWidget* window);
+// Full screen: the window's outer edge, its frame included, on the screen's edge. Calls
+// `lay_out` with the inner size the window then has. A window manager's frame is known only
+// once it has framed the window, so the window is placed first for the frame the last
+// framed window had (none at first); if the real frame differs, the window is placed again
+// and `lay_out` called once more, on the first exposure, before anything is drawn. A window
+// of `fixed` size cannot be resized by the user (its least and largest size are its size).
+enum class Border { Sizable, Fixed };
+void place_full_screen(QWidget* window, Border border, std::function<void(QSize inner)> lay_out);
 
 // The scale of a full-screen window: its inner width over the design's width, made smaller
 // where the screen is wider in proportion than the design, so that the lowest row of

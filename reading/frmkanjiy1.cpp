@@ -75,28 +75,43 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
     pause_timer->setInterval(kPauseMs);
     connect(pause_timer, &QTimer::timeout, this, &frmkanjiy1::pause_over);
 
-    // Full screen; the scale follows the height of the area below the menu bar, as far as
-    // the width allows.
-    platform::place_full_screen(this);
+    platform::place_full_screen(this, platform::Border::Sizable, [this](QSize) { lay_out(); });
+    for (int i = 0; i < kProblemsPerRun; ++i)
+        lblten[i]->setText(QString::number(i * 10 + 10));
+    data::AppState& s = data::app_state();
+    s.score = 0;
+    m_run.emplace(s.problems, data::all_problems(s.problems), platform::uniform_random);
+    apply_typeface();
+    mondai_hyoji();
+    // Typing on the computer's keyboard goes to the entry from the start.
+    txtkana->setFocus();
+}
+
+// Full screen; the scale follows the height of the area below the menu bar, as far as the
+// width allows. Placed again for the window manager's real frame, the first problem's
+// overlay is laid anew in the new places before anything was drawn.
+void frmkanjiy1::lay_out()
+{
     layout()->activate();
     const QSize inner = centralWidget()->size();
     m_scale = platform::fit_scale(inner, kDesign);
     platform::place_stage(m_area, inner, kDesign, m_scale);
     haichi();
     moji_size();
-    for (int i = 0; i < kProblemsPerRun; ++i)
-        lblten[i]->setText(QString::number(i * 10 + 10));
-    data::AppState& s = data::app_state();
-    s.score = 0;
-    m_run.emplace(s.problems, data::all_problems(s.problems), platform::uniform_random);
-    // The user's typeface goes on before the first problem is prepared, because the
-    // overlay is placed by measuring the sentence in the font it is drawn in.
+    if (m_run) {
+        apply_typeface();
+        jyunbi();
+    }
+}
+
+// The user's typeface goes on before a problem is prepared, because the overlay is placed
+// by measuring the sentence in the font it is drawn in.
+void frmkanjiy1::apply_typeface()
+{
+    const data::AppState& s = data::app_state();
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(lblmondai),
                        static_cast<QWidget*>(txtkana)})
         platform::apply_typeface(w, s.font_name, s.font_bold, s.font_italic);
-    mondai_hyoji();
-    // Typing on the computer's keyboard goes to the entry from the start.
-    txtkana->setFocus();
 }
 
 void frmkanjiy1::build_controls()

@@ -38,6 +38,8 @@ private:
     void build_keyboard(QWidget* board);
     void build_menus();
 
+    void lay_out();
+    void apply_typeface();
     void haichi();
     void moji_size();
     void kenban();

@@ -62,7 +62,7 @@ frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent
                    | Qt::WindowCloseButtonHint);
 
     build_controls();
-    place_parts(platform::place_full_screen(this));
+    platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { place_parts(inner); });
     platform::control_as<QLabel>(this, "Label1")->setText(QStringLiteral("あなたのとくてんは"));
     platform::control_as<QLabel>(this, "Label2")->setText(QString::number(data::app_state().score * 10));
     platform::control_as<QLabel>(this, "Label3")->setText(QStringLiteral("てん"));

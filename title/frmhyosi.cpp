@@ -65,14 +65,8 @@ frmhyosi::frmhyosi(data::Store& store, QWidget* parent) : QMainWindow(parent), m
     qApp->installEventFilter(this);
 
     data::AppState& s = data::app_state();
-    // Full screen; the scale follows the inner width, as far as the height allows.
-    QSize inner = platform::place_full_screen(this);
-    inner.rheight() -= menuBar()->sizeHint().height();
-    m_scale = platform::fit_scale(inner, kDesign);
-    platform::place_stage(m_stage, inner, kDesign, m_scale);
     show_problem_folder();
-    platform::apply_layout(m_stage, m_scale, kLayout);
-    platform::apply_font_sizes(m_stage, m_scale, kFontSizes);
+    platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     // Every opening starts again with the sounds on, the reading drill chosen, nothing to
     // start until a set is chosen, and no problems loaded.
     s.sound_on = true;
@@ -87,6 +81,16 @@ frmhyosi::frmhyosi(data::Store& store, QWidget* parent) : QMainWindow(parent), m
 frmhyosi::~frmhyosi()
 {
     qApp->removeEventFilter(this);
+}
+
+// Full screen; the scale follows the inner width, as far as the height allows.
+void frmhyosi::lay_out(QSize inner)
+{
+    inner.rheight() -= menuBar()->sizeHint().height();
+    m_scale = platform::fit_scale(inner, kDesign);
+    platform::place_stage(m_stage, inner, kDesign, m_scale);
+    platform::apply_layout(m_stage, m_scale, kLayout);
+    platform::apply_font_sizes(m_stage, m_scale, kFontSizes);
 }
 
 void frmhyosi::build_controls()

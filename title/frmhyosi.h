@@ -35,6 +35,7 @@ protected:
 private:
     void build_controls();
     void build_menus();
+    void lay_out(QSize inner);
     void show_problem_folder();
     void set_records_controls();
 

@@ -101,15 +101,7 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     build_menus();
 
     data::AppState& s = data::app_state();
-    // Full screen; the scale follows the inner width, as far as the height allows.
-    QSize inner = platform::place_full_screen(this);
-    inner.rheight() -= menuBar()->sizeHint().height();
-    m_scale = platform::fit_scale(inner, kDesign);
-    platform::place_stage(m_area, inner, kDesign, m_scale);
-    set_form();
-    // The backup starts as the empty board, so that undo before the first stroke shows the
-    // empty board rather than a white one.
-    widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
+    platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     s.pen_width = kNormalPenWidth;
     set_marks_enabled(false);
     m_run.emplace(data::all_problems(s.problems), platform::uniform_random);
@@ -124,6 +116,25 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     lblmondai->setText(s.problems.mondai_text[m_run->current()]);
     s.score = 0;
     lblten->setText(QString());
+}
+
+// Full screen; the scale follows the inner width, as far as the height allows. Placed
+// again for the window manager's real frame, the first problem is shown anew in the new
+// places before anything was drawn.
+void frmkanjik::lay_out(QSize inner)
+{
+    inner.rheight() -= menuBar()->sizeHint().height();
+    m_scale = platform::fit_scale(inner, kDesign);
+    platform::place_stage(m_area, inner, kDesign, m_scale);
+    set_form();
+    // The backup starts as the empty board, so that undo before the first stroke shows the
+    // empty board rather than a white one.
+    widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
+    if (m_run) {
+        lblmondai->setText(data::app_state().problems.mondai_text[m_run->current()]);
+        jyunbi();
+        set_answer_sizes();
+    }
 }
 
 void frmkanjik::build_controls()

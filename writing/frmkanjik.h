@@ -30,6 +30,7 @@ private:
     void build_controls();
     void build_menus();
 
+    void lay_out(QSize inner);
     void set_form();
     void jyunbi();
     // Board and answer sizes for the current problem: large for a one-character answer.

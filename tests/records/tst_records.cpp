@@ -243,7 +243,10 @@ void tst_records::score_screen_parts_lie_apart()
     frmtokuten* window = open_score();
     QVERIFY(window);
     QWidget* area = window->centralWidget();
-    QCOMPARE(area->size(), window->screen()->geometry().size());
+    // The window's outer edge, its frame included, is the screen's edge, and it cannot be
+    // resized.
+    QCOMPARE(window->frameGeometry(), window->screen()->geometry());
+    QCOMPARE(window->minimumSize(), window->maximumSize());
     const char* buttons[] = {"cmdkekka", "Command1", "Command2", "Command3"};
     check_apart(window, area, {"Label1", "Label2", "Label3", "cmdkekka", "Command1", "Command2",
                                "Command3"});
