@@ -154,6 +154,8 @@ private slots:
     void start_refused();
     void buttons_ask_for_other_windows_data();
     void buttons_ask_for_other_windows();
+    void enter_presses_the_focused_button_data();
+    void enter_presses_the_focused_button();
     void learner_window_opens_over_the_title_data();
     void learner_window_opens_over_the_title();
     void records_table_on_and_off();
@@ -450,6 +452,42 @@ void TitleTest::buttons_ask_for_other_windows()
     QCOMPARE(editor.count(), results ? 0 : 1);
     QCOMPARE(table.count(), results ? 1 : 0);
     QCOMPARE(started.count(), 0);
+    QVERIFY(m_fake->messages.isEmpty());
+}
+
+// As Space does, and as on the other windows of the program.
+void TitleTest::enter_presses_the_focused_button_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("started");
+    QTest::addColumn<int>("results");
+    QTest::addColumn<bool>("writing");
+    QTest::addRow("がくしゅうをはじめる") << "cmdok" << 1 << 0 << false;
+    QTest::addRow("せいせき") << "cmdseiseki" << 0 << 1 << false;
+    QTest::addRow("かきかた") << "opkaki" << 0 << 0 << true;
+}
+
+void TitleTest::enter_presses_the_focused_button()
+{
+    QFETCH(QString, button);
+    QFETCH(int, started);
+    QFETCH(int, results);
+    QFETCH(bool, writing);
+    data::write_records_flag(true);
+    m_dir->write(QStringLiteral("abc.ka3"), full_set());
+    frmhyosi* w = open_title();
+    QSignalSpy start(w, &frmhyosi::start_drill);
+    QSignalSpy table(w, &frmhyosi::show_results);
+    click_file(w, QStringLiteral("abc.ka3"));
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* focused = child<QPushButton>(w, button.toLatin1().constData());
+    focused->setFocus();
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(start.count(), started);
+    QCOMPARE(table.count(), results);
+    QCOMPARE(data::app_state().kaki_mode, writing);
+    QCOMPARE(child<QPushButton>(w, "opkaki")->isChecked(), writing);
     QVERIFY(m_fake->messages.isEmpty());
 }
 
