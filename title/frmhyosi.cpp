@@ -338,8 +338,12 @@ bool frmhyosi::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             key_down(key->key());
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && !qobject_cast<QPushButton*>(target) && cmdok->isEnabled()) {
-                cmdok->click();
+            // Enter presses the focused button (a button of a main window takes only Space
+            // itself), and starts the run everywhere else.
+            auto* button = qobject_cast<QPushButton*>(target);
+            QPushButton* pressed = button ? button : cmdok;
+            if (enter && pressed->isEnabled()) {
+                pressed->click();
                 return true;
             }
         }
