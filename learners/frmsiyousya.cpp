@@ -30,7 +30,6 @@ constexpr platform::LayoutRow kLayout[] = {
 
 const QString kRefusedTitle = QStringLiteral("名前を変える。");
 const QString kTitle = QStringLiteral("学習者を決めよう");
-const QString kMincho = QStringLiteral("ＭＳ 明朝");
 
 } // namespace
 
@@ -95,7 +94,7 @@ void frmsiyousya::build_controls()
         return button;
     };
     const QColor cyan(0, 255, 255);
-    const QFont option_font = platform::face(kMincho, 12);
+    const QFont option_font = platform::face(platform::kMincho, 12);
     Option1 = make_button("Option1", QStringLiteral("みんなで学習する"),
                           QStringLiteral("いろいろな人が自由にするとき"), cyan, option_font);
     Option2 = make_button("Option2", QStringLiteral("学習者をえらぶ"),
@@ -111,7 +110,7 @@ void frmsiyousya::build_controls()
 
     Text1 = new QLineEdit(area);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(platform::face(kMincho, 15.75));
+    Text1->setFont(platform::face(platform::kMincho, 15.75));
     Text1->hide();
     connect(Text1, &QLineEdit::textChanged, this, &frmsiyousya::Text1_change);
 
@@ -121,7 +120,7 @@ void frmsiyousya::build_controls()
 
     List1 = new QListWidget(area);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(platform::face(kMincho, 15.75));
+    List1->setFont(platform::face(platform::kMincho, 15.75));
     List1->hide();
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -130,7 +129,7 @@ void frmsiyousya::build_controls()
     connect(List1, &QListWidget::itemClicked, this, &frmsiyousya::List1_click);
 
     Command2 = make_button("Command2", QStringLiteral("決定"), QStringLiteral("学習を始めます。"),
-                           QColor(0, 255, 0), platform::face(kMincho, 20.25, true));
+                           QColor(0, 255, 0), platform::face(platform::kMincho, 20.25, true));
     connect(Command2, &QPushButton::clicked, this, &frmsiyousya::Command2_click);
 }
 
@@ -303,10 +302,7 @@ void frmsiyousya::cmddel_click()
     const int row = List1->currentRow();
     if (row < 0)
         return;
-    const auto answer = platform::message_box(this, QStringLiteral("消していいですか。"),
-                                              QStringLiteral("学習者の削除"),
-                                              platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this, QStringLiteral("消していいですか。"), QStringLiteral("学習者の削除")))
         return;
     const data::LearnerOutcome deleted = m_store.delete_learner(List1->item(row)->text());
     platform::show_messages(this, deleted.messages, kTitle);
@@ -320,10 +316,7 @@ void frmsiyousya::cmddel_click()
 
 void frmsiyousya::mnuallclear_click()
 {
-    const auto answer = platform::message_box(this, QStringLiteral("消していいですか。"),
-                                              QStringLiteral("学習者をすべて削除"),
-                                              platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this, QStringLiteral("消していいですか。"), QStringLiteral("学習者をすべて削除")))
         return;
     const data::LearnerOutcome deleted = m_store.delete_all_learners();
     platform::show_messages(this, deleted.messages, kTitle);

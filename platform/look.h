@@ -14,6 +14,12 @@ class QWidget;
 
 namespace platform {
 
+// The faces the windows are designed in, by their Windows names; start-up maps each to a
+// face this system has.
+inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
+inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
 QString graphical_button_style(QColor face, QColor text = QColor(0, 0, 0));
 
 // A typeface; a size of 0 keeps the default size (for controls sized later by a layout).

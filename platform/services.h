@@ -68,6 +68,11 @@ inline Answer message_box(QWidget* parent, const QString& text, const QString& t
 {
     return services().message_box(parent, text, title, buttons);
 }
+// A question with Yes and No: true when the answer is Yes.
+inline bool ask(QWidget* parent, const QString& text, const QString& title)
+{
+    return message_box(parent, text, title, Buttons::YesNo) == Answer::Yes;
+}
 // Each message in turn, all with the same title.
 void show_messages(QWidget* parent, const QStringList& texts, const QString& title);
 inline void play_sound(Sound sound) { services().play_sound(sound); }

@@ -175,8 +175,8 @@ void frmmondai::build_controls()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     setCentralWidget(area);
-    area->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
-    const QFont mincho(QStringLiteral("ＭＳ 明朝"));
+    area->setFont(QFont(platform::kPGothic));
+    const QFont mincho(platform::kMincho);
 
     auto make_label = [area](const char* name, const QString& caption, bool centred) {
         auto* label = new QLabel(caption, area);
@@ -359,10 +359,7 @@ void frmmondai::cmdkesu_click()
     data::ProblemSet& s = data::app_state().problems;
     if (edit_index == s.mondai_last)
         platform::message_box(this, QStringLiteral("この問題が最後です。"), kDeleteTitle);
-    const auto answer = platform::message_box(
-        this, QStringLiteral("この問題を消していいですか。もどすことはできません。"), kDeleteTitle,
-        platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this, QStringLiteral("この問題を消していいですか。もどすことはできません。"), kDeleteTitle))
         return;
     s.remove(edit_index);
     if (s.mondai_last == 0) {

@@ -56,7 +56,6 @@ constexpr float kKeyPoints = 28;
 constexpr float kSmallKanaPoints = 20;
 constexpr float kMarkPoints = 16;
 
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
 } // namespace
 
@@ -121,7 +120,7 @@ void frmkanjiy1::build_controls()
     auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
     m_area = area;
-    area->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
+    area->setFont(QFont(platform::kPGothic));
 
     auto make_label = [area](const char* name, const QString& caption) {
         auto* label = new QLabel(caption, area);
@@ -133,7 +132,7 @@ void frmkanjiy1::build_controls()
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
         button->setStyleSheet(platform::graphical_button_style(face));
-        button->setFont(platform::face(kGothic, 0, true));
+        button->setFont(platform::face(platform::kGothic, 0, true));
         connect(button, &QPushButton::clicked, this, handler);
         return button;
     };
@@ -144,7 +143,7 @@ void frmkanjiy1::build_controls()
     build_keyboard(picboard);
 
     lblkai = make_label("lblkai", QStringLiteral("だい１もん"));
-    lblkai->setFont(platform::face(kGothic));
+    lblkai->setFont(platform::face(platform::kGothic));
     platform::set_text_colour(lblkai, QColor(0, 0, 255));
 
     // The sentence and the overlay both draw from their top-left corner, so that a caption
@@ -156,7 +155,7 @@ void frmkanjiy1::build_controls()
     lblhinto = make_label("lblhinto", QStringLiteral("？"));
     // Centred across, drawn from the top, clear of the buttons that overlap its foot.
     lblhinto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblhinto->setFont(platform::face(kGothic, 0, true));
+    lblhinto->setFont(platform::face(platform::kGothic, 0, true));
     platform::set_text_colour(lblhinto, QColor(255, 0, 255));
     lblhinto->installEventFilter(this);
 
@@ -167,7 +166,7 @@ void frmkanjiy1::build_controls()
 
     lblmaru = make_label("lblmaru", QStringLiteral("○"));
     lblmaru->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblmaru->setFont(platform::face(kGothic));
+    lblmaru->setFont(platform::face(platform::kGothic));
     platform::set_text_colour(lblmaru, QColor(255, 0, 0));
     lblmaru->hide();
 
@@ -186,7 +185,7 @@ void frmkanjiy1::build_controls()
         mark->setFrameShape(QFrame::Box);
         mark->setLineWidth(1);
         mark->setAlignment(Qt::AlignCenter);
-        mark->setFont(platform::face(kGothic, 0, true));
+        mark->setFont(platform::face(platform::kGothic, 0, true));
         platform::set_colours(mark, Qt::black, reading::palette_color(kFirstMarkPalette + i));
         mark->hide();
         lblten[i] = mark;

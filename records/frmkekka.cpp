@@ -38,7 +38,6 @@ const QString kFormat = QStringLiteral(
     "^回　数　|^　　名　　　　前　　　|^学習した日 |^学  年  |^    学 習 し た 内 容 　　   |>得　点   ");
 
 const QString kTitle = QStringLiteral("もじるん");
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
 } // namespace
 
@@ -49,7 +48,7 @@ frmkekka::frmkekka(data::Store& store, const ResultsRequest& request, QWidget* p
     setWindowTitle(QStringLiteral("もじるん　３ねん　せいせきだよ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setFont(platform::face(QStringLiteral("ＭＳ ゴシック"), 9));
+    setFont(platform::face(platform::kGothic, 9));
 
     build_controls();
     build_menus();
@@ -76,18 +75,18 @@ void frmkekka::build_controls()
 
     Grid1 = new widgets::ResultsGrid(area);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFont(platform::face(QStringLiteral("ＭＳ ゴシック"), 9));
+    Grid1->setFont(platform::face(platform::kGothic, 9));
 
     auto* lblnamae = new QLabel(area);
     lblnamae->setObjectName(QStringLiteral("lblnamae"));
-    lblnamae->setFont(platform::face(kPGothic, 9));
+    lblnamae->setFont(platform::face(platform::kPGothic, 9));
     lblnamae->setAutoFillBackground(true);
     lblnamae->setBackgroundRole(QPalette::Base);
     lblnamae->setForegroundRole(QPalette::Text);
 
     txtnamae = new QLineEdit(area);
     txtnamae->setObjectName(QStringLiteral("txtnamae"));
-    txtnamae->setFont(platform::face(kPGothic, 9));
+    txtnamae->setFont(platform::face(platform::kPGothic, 9));
 
     auto* grades = new QButtonGroup(this);
     for (int i = 0; i < int(op1.size()); ++i) {
@@ -95,7 +94,7 @@ void frmkekka::build_controls()
         option->setObjectName(QStringLiteral("op1(%1)").arg(i));
         option->setCheckable(true);
         option->setAutoDefault(false);
-        option->setFont(platform::face(kPGothic, 9));
+        option->setFont(platform::face(platform::kPGothic, 9));
         option->setStyleSheet(platform::graphical_button_style(QColor(255, 0, 255)));
         grades->addButton(option, i);
         connect(option, &QPushButton::clicked, this, [this, i] { op1_click(i); });
@@ -106,7 +105,7 @@ void frmkekka::build_controls()
                                     void (frmkekka::*handler)()) {
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
-        button->setFont(platform::face(kPGothic, 9));
+        button->setFont(platform::face(platform::kPGothic, 9));
         button->setStyleSheet(platform::graphical_button_style(face));
         connect(button, &QPushButton::clicked, this, handler);
         return button;
@@ -221,10 +220,7 @@ void frmkekka::cmdok_click()
 
 void frmkekka::cmdkesu_click()
 {
-    const auto answer = platform::message_box(this, QStringLiteral("成績を消していいですか。"),
-                                              QStringLiteral("ぺんぺんもじ"),
-                                              platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this, QStringLiteral("成績を消していいですか。"), QStringLiteral("ぺんぺんもじ")))
         return;
     if (!m_can_write) {
         platform::message_box(this,

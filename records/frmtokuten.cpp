@@ -49,7 +49,6 @@ constexpr FontRule kFontRules[] = {
 };
 
 constexpr qreal kKekkaPoints = 13.5;
-const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 
 } // namespace
 
@@ -79,7 +78,7 @@ void frmtokuten::build_controls()
         auto* label = new QLabel(area);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(platform::face(kGothic, 0, bold));
+        label->setFont(platform::face(platform::kGothic, 0, bold));
         platform::set_text_colour(label, text);
         return label;
     };
@@ -91,11 +90,11 @@ void frmtokuten::build_controls()
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
         button->setStyleSheet(platform::graphical_button_style(face));
-        button->setFont(platform::face(kGothic));
+        button->setFont(platform::face(platform::kGothic));
         return button;
     };
     cmdkekka = make_button("cmdkekka", QStringLiteral("せいせきを見る"), QColor(0, 255, 255));
-    cmdkekka->setFont(platform::face(kGothic, kKekkaPoints, true));
+    cmdkekka->setFont(platform::face(platform::kGothic, kKekkaPoints, true));
     connect(cmdkekka, &QPushButton::clicked, this, &frmtokuten::cmdkekka_click);
     connect(make_button("Command1", QStringLiteral("もういちどする"), QColor(255, 255, 0)),
             &QPushButton::clicked, this, &frmtokuten::again);

@@ -95,10 +95,8 @@ void frmfile::Drive1_change()
     const bool holds_current = Drive1->root_of(m_current_folder) == root;
     const QString target = holds_current ? m_current_folder : root;
     while (!data::folder_usable(root) || !Dir1->set_path(target)) {
-        const auto answer = platform::message_box(this, QStringLiteral("フロッピーディスクを入れてね。"),
-                                                  QStringLiteral("フロッピーがないよ"),
-                                                  platform::Buttons::YesNo);
-        if (answer != platform::Answer::Yes) {
+        if (!platform::ask(this, QStringLiteral("フロッピーディスクを入れてね。"),
+                           QStringLiteral("フロッピーがないよ"))) {
             Drive1->set_drive_of(m_store.program_folder());
             return;
         }

@@ -100,8 +100,8 @@ void frmhyosi::build_controls()
     m_stage = new QWidget(page);
     m_stage->setObjectName(QStringLiteral("stage"));
     QWidget* area = m_stage;
-    const QString pgothic = QStringLiteral("ＭＳ Ｐゴシック");
-    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    const QString pgothic = platform::kPGothic;
+    const QString gothic = platform::kGothic;
     area->setFont(QFont(pgothic));
 
     auto make_button = [area](const char* name, const QString& caption, QColor face) {
@@ -278,12 +278,10 @@ void frmhyosi::cmdmondai_click()
 
 void frmhyosi::mnuonsiyou_click()
 {
-    const auto answer = platform::message_box(
-        this,
-        QStringLiteral("成績表を使用するにはMsflxgrd.ocxという\rファイルがシステムに必要です。\r"
-                       "成績表を使用しますか。"),
-        QStringLiteral("成績表について"), platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this,
+                       QStringLiteral("成績表を使用するにはMsflxgrd.ocxという\rファイルがシステムに必要です。\r"
+                                      "成績表を使用しますか。"),
+                       QStringLiteral("成績表について")))
         return;
     data::app_state().use_records = true;
     set_records_controls();

@@ -20,7 +20,6 @@ constexpr int kWidthTwips = 2460;
 constexpr int kHeightTwips = 3450;
 constexpr int kNormalWidth = 2;
 
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
 } // namespace
 
@@ -43,14 +42,14 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
         button->setCheckable(true);
         button->setAutoDefault(false);
         button->setStyleSheet(platform::graphical_button_style(QColor(255, 255, 0)));
-        button->setFont(platform::face(kPGothic, 14.25, true));
+        button->setFont(platform::face(platform::kPGothic, 14.25, true));
         m_group->addButton(button, i);
         connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
     }
 
     auto* Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(platform::face(kPGothic, 15.75, true));
+    Command1->setFont(platform::face(platform::kPGothic, 15.75, true));
     Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 

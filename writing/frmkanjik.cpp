@@ -144,7 +144,7 @@ void frmkanjik::build_controls()
     auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
     m_area = area;
-    const QString mincho = QStringLiteral("ＭＳ 明朝");
+    const QString mincho = platform::kMincho;
     area->setFont(QFont(mincho, 12));
 
     auto make_label = [area](const char* name, Qt::Alignment alignment) {
@@ -397,10 +397,7 @@ void frmkanjik::cmdtugi_click()
     }
     // The end of the run: the saved answers are offered once.
     if (!m_run->kotae_mita()) {
-        const auto answer = platform::message_box(this, QStringLiteral("今までの答えを見ますか"),
-                                                  QStringLiteral("おわりです"),
-                                                  platform::Buttons::YesNo);
-        if (answer == platform::Answer::Yes) {
+        if (platform::ask(this, QStringLiteral("今までの答えを見ますか"), QStringLiteral("おわりです"))) {
             m_run->accept_offer();
             mnudasu_click();
             return;

@@ -8,7 +8,7 @@
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
-#include "tests/app/read_only_folder.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
@@ -35,17 +35,6 @@ QByteArray full_set()
     for (int i = 0; i < 10; ++i)
         text += QStringLiteral("\"みずうみでおよぐ\",\"湖\",1,4\r\n");
     return sjis(text);
-}
-
-// The visible top-level windows, once the windows closed before are gone.
-QWidgetList shown_windows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QWidgetList shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            shown << w;
-    return shown;
 }
 
 QStringList listed(QWidget* title)

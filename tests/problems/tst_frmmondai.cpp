@@ -7,7 +7,7 @@
 #include "data/drill.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
-#include "tests/app/read_only_folder.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"

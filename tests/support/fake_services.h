@@ -5,6 +5,8 @@
 #include "platform/services.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QQueue>
 #include <QStringList>
 
@@ -14,6 +16,7 @@ struct ShownMessage {
     QString text;
     QString title;
     platform::Buttons buttons;
+    QPointer<QWidget> parent;  // the window it was shown over
 };
 
 class FakeServices final : public platform::Services {

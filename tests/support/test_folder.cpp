@@ -94,6 +94,8 @@ void delete_all_windows()
 
 QWidgetList shown_windows()
 {
+    // The windows closed before are gone first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidgetList shown;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible())

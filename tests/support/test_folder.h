@@ -49,7 +49,7 @@ void reset_app_state();
 // Deletes every top-level window, so that the windows one test opened never reach the next.
 void delete_all_windows();
 
-// Every visible top-level window.
+// Every visible top-level window, once the windows closed before are gone.
 QWidgetList shown_windows();
 
 // The asking order that a drill draws from `draws` (0 once they run out), over `count`

@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "data/app_state.h"
 #include "learners/frmsiyousya.h"
-#include "tests/app/read_only_folder.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
