@@ -39,19 +39,12 @@ QByteArray full_set()
 
 QStringList listed(QWidget* title)
 {
-    auto* list = child<QListWidget>(title, "File1");
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
+    return items(title, "File1");
 }
 
 void click_file(QWidget* title, const QString& name)
 {
-    auto* list = child<QListWidget>(title, "File1");
-    const auto items = list->findItems(name, Qt::MatchExactly);
-    QVERIFY2(!items.isEmpty(), qPrintable(name));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    click_item(title, "File1", name);
 }
 
 } // namespace

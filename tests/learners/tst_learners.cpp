@@ -53,10 +53,7 @@ QListWidget* list(QWidget* window)
 
 QStringList listed(QWidget* window)
 {
-    QStringList names;
-    for (int row = 0; row < list(window)->count(); ++row)
-        names << list(window)->item(row)->text();
-    return names;
+    return testing::items(window, "List1");
 }
 
 bool visible(QWidget* window, const char* name)

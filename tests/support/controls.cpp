@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -49,6 +50,29 @@ QString text(QObject* window, const char* name)
         return edit->text();
     qFatal("%s is not a label, button or line edit", name);
     return {};
+}
+
+QStringList items(QObject* window, const char* list)
+{
+    auto* widget = child<QListWidget>(window, list);
+    QStringList texts;
+    for (int row = 0; row < widget->count(); ++row)
+        texts << widget->item(row)->text();
+    return texts;
+}
+
+QRect item_rect(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? QRect() : list->visualItemRect(found[0]);
+}
+
+void click_item(QObject* window, const char* list, const QString& text)
+{
+    auto* widget = child<QListWidget>(window, list);
+    const QRect rect = item_rect(widget, text);
+    QVERIFY2(rect.isValid(), qPrintable(text));
+    QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
 QString cell(QAbstractItemView* view, int row, int column)

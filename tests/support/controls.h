@@ -2,12 +2,15 @@
 // Finding a window's controls by their object names, and acting on them as a user would.
 
 #include <QAction>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
 class QAbstractItemView;
+class QListWidget;
 
 namespace testing {
 
@@ -32,6 +35,13 @@ void click(QObject* window, const char* name);
 void trigger(QObject* window, const char* name);
 // The text of the named label, button or line edit.
 QString text(QObject* window, const char* name);
+
+// The texts of the named list, in order.
+QStringList items(QObject* window, const char* list);
+// Where the entry `text` of a list is drawn; an empty rectangle when there is none.
+QRect item_rect(QListWidget* list, const QString& text);
+// Clicks the entry `text` of the named list.
+void click_item(QObject* window, const char* list, const QString& text);
 
 // The text of a view's cell, with row 1 and column 1 the first cell below and right of the
 // headings; row 0 the heading row and column 0 the row labels.

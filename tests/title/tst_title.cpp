@@ -45,25 +45,12 @@ QByteArray settings_line(const QString& folder, const QString& face, bool bold, 
 
 QStringList listed(QWidget* title)
 {
-    auto* list = child<QListWidget>(title, "File1");
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
-}
-
-QRect item_rect(QListWidget* list, const QString& name)
-{
-    const auto items = list->findItems(name, Qt::MatchExactly);
-    return items.isEmpty() ? QRect() : list->visualItemRect(items[0]);
+    return items(title, "File1");
 }
 
 void click_file(QWidget* title, const QString& name)
 {
-    auto* list = child<QListWidget>(title, "File1");
-    const QRect rect = item_rect(list, name);
-    QVERIFY2(rect.isValid(), qPrintable(name));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    click_item(title, "File1", name);
 }
 
 // A double click as a hand makes it: a click, then the second press.
