@@ -2,6 +2,7 @@
 send real X input: mouse and keys through xdotool, pixels through ImageMagick's import."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -97,6 +98,12 @@ class XSession:
             "QT_LOGGING_RULES": "qt.multimedia*=false",
         })
         self.program = None
+        self._keymap = None
+        self._spare = []
+        self._keys = {}
+
+    def client_env(self):
+        return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
 
     def _start_xvfb(self):
         # A free display number: the lock file of a running server names its number.
@@ -189,7 +196,33 @@ class XSession:
         self.xdotool("key", "--delay", 30, *names)
 
     def type(self, text):
+        self.map_characters(text)
         self.xdotool("type", "--delay", 40, text)
+
+    def map_characters(self, text):
+        """Gives each character of `text` outside ASCII a key of its own, for the rest of the
+        session. Without one, xdotool binds the character to a spare key for the moment of
+        its key press and unbinds it right after; a program that reads the keyboard map a
+        little late then finds the key unbound and the character is lost. Keys are only ever
+        added, so a key press still on its way keeps its meaning."""
+        wanted = [c for c in dict.fromkeys(text) if ord(c) > 0x7e and c not in self._keys]
+        if not wanted:
+            return
+        if self._keymap is None:
+            self._keymap = subprocess.run(["xkbcomp", "-xkb", self.display, "-"], env=self.client_env(),
+                                          capture_output=True, check=True, text=True).stdout
+            # Keys that carry one multimedia symbol, which no test presses, are taken over.
+            self._spare = re.findall(r"key\s+<(\w+)>\s*\{\s*\[\s*XF86\w+\s*\]\s*\};", self._keymap)
+        for c in wanted:
+            if not self._spare:
+                raise RuntimeError("no spare key left for %r" % c)
+            self._keys[c] = self._spare.pop(0)
+        keymap = self._keymap
+        for c, name in self._keys.items():
+            keymap = re.sub(r"key\s+<%s>\s*\{[^}]*\};" % name, "key <%s> { [ U%04X ] };" % (name, ord(c)),
+                            keymap)
+        subprocess.run(["xkbcomp", "-w", "0", "-", self.display], input=keymap, env=self.client_env(),
+                       capture_output=True, check=True, text=True)
 
     def window_ids(self, title):
         out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
