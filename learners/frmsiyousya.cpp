@@ -110,6 +110,7 @@ void frmsiyousya::build_controls()
 
     Text1 = new QLineEdit(area);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("新しい学習者の名前"));
     Text1->setFont(platform::face(platform::kMincho, 15.75));
     Text1->hide();
     connect(Text1, &QLineEdit::textChanged, this, &frmsiyousya::Text1_change);
@@ -120,6 +121,7 @@ void frmsiyousya::build_controls()
 
     List1 = new QListWidget(area);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("学習者"));
     List1->setFont(platform::face(platform::kMincho, 15.75));
     List1->hide();
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {

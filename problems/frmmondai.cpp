@@ -208,16 +208,17 @@ void frmmondai::build_controls()
     platform::set_text_colour(Label2, QColor(255, 0, 0));
     QPushButton* cmdyomikomu = make_button("cmdyomikomu", QStringLiteral("よみこむ"),
                                            QStringLiteral("今まで作った問題をよみこみます。"), QColor());
-    make_label("Label3", QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"), true);
-    Text1 = make_box("Text1", kSentenceLimit, QString());
+    // Each box is named by the label beside it, for a screen reader too.
+    make_label("Label3", QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"), true)
+        ->setBuddy(Text1 = make_box("Text1", kSentenceLimit, QString()));
     Text1->setFont(mincho);
-    make_label("Label4", QStringLiteral("答え（２文字まで）"), true);
-    Text2 = make_box("Text2", kAnswerLimit, QString());
+    make_label("Label4", QStringLiteral("答え（２文字まで）"), true)
+        ->setBuddy(Text2 = make_box("Text2", kAnswerLimit, QString()));
     Text2->setFont(mincho);
-    make_label("Label5", QStringLiteral("位置"), true);
-    Text3 = make_box("Text3", kNumberLimit, QStringLiteral("答えが前から何文字めかを書く"));
-    make_label("Label6", QStringLiteral("文字数"), false);
-    Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く"));
+    make_label("Label5", QStringLiteral("位置"), true)
+        ->setBuddy(Text3 = make_box("Text3", kNumberLimit, QStringLiteral("答えが前から何文字めかを書く")));
+    make_label("Label6", QStringLiteral("文字数"), false)
+        ->setBuddy(Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く")));
     QPushButton* cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"),
                                          QStringLiteral("前の問題にもどります。"), QColor(255, 255, 0));
     cmdtugi = make_button("cmdtugi", QStringLiteral("次の問題"),

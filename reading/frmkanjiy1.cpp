@@ -161,6 +161,7 @@ void frmkanjiy1::build_controls()
 
     txtkana = new QLineEdit(area);
     txtkana->setObjectName(QStringLiteral("txtkana"));
+    txtkana->setAccessibleName(QStringLiteral("よみかた"));
     txtkana->setFrame(false);
     txtkana->setMaxLength(std::numeric_limits<int>::max());
 
@@ -250,6 +251,9 @@ void frmkanjiy1::kenban()
 {
     for (int i = 0; i < reading::kKeyCount; ++i) {
         lbl1[i]->setText(reading::key_caption(i));
+        // A blank key says so to a screen reader, rather than being a button without a name.
+        if (reading::key_caption(i).isEmpty())
+            lbl1[i]->setAccessibleName(QStringLiteral("空き"));
         // A thin border: the kana nearly fill their keys, and a wider one would cut into
         // the voicing marks at the top and right of the glyphs.
         lbl1[i]->setStyleSheet(

@@ -76,6 +76,7 @@ void frmkekka::build_controls()
     Grid1 = new widgets::ResultsGrid(area);
     Grid1->setObjectName(QStringLiteral("Grid1"));
     Grid1->setFont(platform::face(platform::kGothic, 9));
+    Grid1->setAccessibleName(QStringLiteral("せいせきのひょう"));
 
     auto* lblnamae = new QLabel(area);
     lblnamae->setObjectName(QStringLiteral("lblnamae"));
@@ -86,6 +87,7 @@ void frmkekka::build_controls()
 
     txtnamae = new QLineEdit(area);
     txtnamae->setObjectName(QStringLiteral("txtnamae"));
+    lblnamae->setBuddy(txtnamae);
     txtnamae->setFont(platform::face(platform::kPGothic, 9));
 
     auto* grades = new QButtonGroup(this);

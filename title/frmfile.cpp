@@ -47,14 +47,17 @@ frmfile::frmfile(data::Store& store, QWidget* parent, const QStringList& volumes
 
     txthenko = new QLineEdit(this);
     txthenko->setObjectName(QStringLiteral("txthenko"));
+    txthenko->setAccessibleName(QStringLiteral("問題の保存場所"));
 
     Drive1 = new widgets::DriveList(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("ドライブ"));
     if (!volumes.isEmpty())
         Drive1->set_volumes(volumes);
 
     Dir1 = new widgets::FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("フォルダ"));
 
     auto make_button = [this](const char* name, const QString& caption, const QString& tip,
                               void (frmfile::*handler)()) {

@@ -139,6 +139,7 @@ void frmhyosi::build_controls()
     lbl1->setAlignment(Qt::AlignCenter);
     lbl1->setFont(platform::face(gothic, 0, true));
     platform::set_text_colour(lbl1, QColor(0, 0, 255));
+    File1->setAccessibleName(lbl1->text());
 
     auto* imghyosi = new QSvgWidget(QStringLiteral(":/pictures/hyosi.svg"), area);
     imghyosi->setObjectName(QStringLiteral("imghyosi"));

@@ -1,5 +1,6 @@
 #include "widgets/results_grid.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
 
@@ -57,6 +58,9 @@ void ResultsGrid::set_format_string(const QString& format)
         const int width = metrics.horizontalAdvance(headings[column]) + kCellPadding;
         if (column == 0) {
             m_corner->setText(headings[column]);
+            // The grid's own corner button lies under the label: it takes the label's name.
+            if (auto* corner_button = findChild<QAbstractButton*>())
+                corner_button->setAccessibleName(headings[column].trimmed());
             m_corner->setAlignment(alignments[column] | Qt::AlignVCenter);
             verticalHeader()->setFixedWidth(width);
         } else if (column <= m_model->columnCount()) {

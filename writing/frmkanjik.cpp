@@ -211,10 +211,13 @@ void frmkanjik::build_controls()
                           &frmkanjik::cmdmaru_click);
     cmdmaru->setIcon(QIcon(QStringLiteral(":/writing/maru.svg")));
     cmdmaru->setIconSize(QSize(32, 32));
+    // Picture buttons: their names say what their pictures show.
+    cmdmaru->setAccessibleName(QStringLiteral("○"));
     cmdbatu = make_button(area, "cmdbatu", kYellow, QStringLiteral("まちがえたときにおす。"),
                           &frmkanjik::cmdbatu_click);
     cmdbatu->setIcon(QIcon(QStringLiteral(":/writing/batu.svg")));
     cmdbatu->setIconSize(QSize(32, 32));
+    cmdbatu->setAccessibleName(QStringLiteral("×"));
     make_button(area, "cmdrensyu", kYellow, QStringLiteral("かんじのれんしゅうをするときにおす。"),
                 &frmkanjik::cmdrensyu_click);
     make_button(area, "cmdtugi", kYellow, QStringLiteral("つぎのもんだいを出すときにおす。"),
