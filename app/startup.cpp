@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -22,6 +23,10 @@ void set_application_attributes()
 void prepare_application(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("kanji3"));
+    // The desktop finds the program's entry, and every window without an icon of its own
+    // carries the program's.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/kanji3.svg")));
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
     auto* translator = new QTranslator(&application);

@@ -8,6 +8,9 @@ namespace data { class Store; }
 
 namespace app {
 
+// The program's component id: the name of its desktop entry, icon and AppStream description.
+inline constexpr auto kDesktopFileName = "org.kanjidrill.kanji3";
+
 // Before the QApplication is made: attributes that must be set first.
 void set_application_attributes();
 // Names, Japanese translations and the substitutes for the Windows typeface names.

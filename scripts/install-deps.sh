@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 case "${1:-}" in
   --tests)
-    packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3
+    packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
                ibus ibus-mozc dbus-daemon openbox
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev) ;;

@@ -1,5 +1,7 @@
-// What a screen reader finds in every window: each input, list, table and button has a name
-// in Japanese, from its own text, the label beside it, or a name of its own.
+// What the desktop finds in every window: for a screen reader, each input, list, table and
+// button has a name in Japanese, from its own text, the label beside it, or a name of its
+// own; for the task bar and the window list, each window carries the program's icon unless
+// it has an icon of its own.
 
 #include "app/navigator.h"
 #include "data/app_state.h"
@@ -17,6 +19,8 @@
 #include "writing/frmkanjik.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
@@ -57,6 +61,7 @@ class tst_accessibility : public QObject {
 private slots:
     void every_input_has_a_name_data();
     void every_input_has_a_name();
+    void windows_carry_the_programs_icon();
 };
 
 void tst_accessibility::every_input_has_a_name_data()
@@ -99,6 +104,29 @@ void tst_accessibility::every_input_has_a_name()
             nameless << w->objectName() + u' ' + QString::fromLatin1(w->metaObject()->className());
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u", ")));
+}
+
+void tst_accessibility::windows_carry_the_programs_icon()
+{
+    TestFolder dir;
+    FakeServices services;
+    load_set();
+    const QIcon program = QApplication::windowIcon();
+    QVERIFY(!program.isNull());
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kanjidrill.kanji3"));
+    // The icon is the program's own picture, drawn from the resources built into it.
+    QVERIFY(!program.pixmap(32, 32).toImage().isNull());
+    const auto icon_key = [](QWidget* w) { return w->windowIcon().cacheKey(); };
+    frmhyosi title(dir.store());
+    frmkekka results(dir.store(), {});
+    frmkanjik writing;
+    frmfutosa width;
+    QCOMPARE(icon_key(&title), program.cacheKey());
+    QCOMPARE(icon_key(&results), program.cacheKey());
+    // The writing drill and the line-width dialog keep icons of their own.
+    QVERIFY(icon_key(&writing) != program.cacheKey());
+    QVERIFY(icon_key(&width) != program.cacheKey());
+    QVERIFY(icon_key(&width) != icon_key(&writing));
 }
 
 KANJI_TEST_MAIN(tst_accessibility, 1024, 768)
