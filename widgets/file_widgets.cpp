@@ -16,6 +16,10 @@ namespace widgets {
 FileList::FileList(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A name wider than the list is cut short with "…" (and shown whole as its tip) rather
+    // than given a scroll bar across the list, which would cover its lowest row.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
 }
 
 void FileList::set_pattern(const QString& pattern)
@@ -48,6 +52,7 @@ void FileList::refresh()
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, this);
         item->setData(Qt::UserRole, paths.value(name));
+        item->setToolTip(name);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -130,6 +131,7 @@ private slots:
     void controls_lie_apart_inside_the_window();
     void lists_problem_sets_of_the_folder();
     void lists_the_users_sets_beside_the_programs();
+    void long_set_names_are_cut_not_scrolled();
     void missing_folder_lists_program_folder();
     void clicking_a_file_enables_start();
     void start_a_run_data();
@@ -261,6 +263,27 @@ void TitleTest::lists_problem_sets_of_the_folder()
     store_settings({});
     QCOMPARE(listed(open_title()), QStringList{"own.ka3"});
     QVERIFY(m_fake->messages.isEmpty());
+}
+
+// A name wider than the list is cut short and shown whole as its tip: no scroll bar across
+// the list covers its lowest row (the screen here is 800 × 600, where names are widest for
+// the list).
+void TitleTest::long_set_names_are_cut_not_scrolled()
+{
+    const QString long_name = QStringLiteral("12はたけといきものとこんちゅうのくらし.ka3");
+    for (int i = 1; i <= 14; ++i)
+        m_dir->write(QStringLiteral("%1のりもの.ka3").arg(i, 2, 10, QChar(u'0')), full_set());
+    m_dir->write(long_name, full_set());
+    frmhyosi* w = open_title();
+    w->show();
+    auto* list = child<QListWidget>(w, "File1");
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    const QList<QListWidgetItem*> found = list->findItems(long_name, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found[0]->toolTip(), long_name);
+    QCOMPARE(list->textElideMode(), Qt::ElideRight);
+    // The rows fill the list's height down to its frame.
+    QVERIFY(list->viewport()->geometry().bottom() >= list->height() - list->frameWidth() - 1);
 }
 
 // Where the program's folder cannot be written, the family's sets live in the user's data
