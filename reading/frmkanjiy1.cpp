@@ -19,8 +19,8 @@
 
 namespace {
 
-// The design's extent: 573 high (the reference of the scale), 800 wide.
-constexpr QSize kDesign(800, 573);
+// The design's extent: 573 high (the reference of the scale); its rows reach 790 across.
+constexpr QSize kDesign(790, 573);
 constexpr int kProblemsPerRun = 10;
 constexpr int kPauseMs = 1000;
 

@@ -88,7 +88,7 @@ def writing(size, menu):
 def reading(size, menu):
     rows = table("reading/frmkanjiy1.cpp")
     rows.update(table("reading/frmkanjiy1.cpp", "kBoardRow"))
-    return FullScreen(size, menu, (800, 573), rows)
+    return FullScreen(size, menu, (790, 573), rows)
 
 
 KANA_ROWS = None

@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "data/app_state.h"
 #include "data/drill.h"
+#include "platform/layout.h"
 #include "reading/frmkanjiy1.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
@@ -167,6 +168,7 @@ private slots:
     void init();
     void cleanup();
 
+    void design_fills_the_width_that_limits_it();
     void shown_sentence_data();
     void shown_sentence();
     void overlay_follows_the_measured_sentence();
@@ -689,6 +691,23 @@ void TestReading::computer_keyboard_and_input_method()
     QTest::keyClick(entry(w), Qt::Key_Return);
     QVERIFY(child(w, "lblmaru")->isVisible());
     QCOMPARE(text(w, "lblmaru"), QStringLiteral("○"));
+}
+
+// On a screen wider in proportion than the design (4:3 and squarer), the height sets the
+// scale only as far as the rows, which reach 790 design units across, still fit: then they
+// fill the width, the score column ending at the window's right edge.
+void TestReading::design_fills_the_width_that_limits_it()
+{
+    frmkanjiy1* w = open_drill();
+    w->show();
+    const QSize inner = w->centralWidget()->size();
+    const float scale = std::min(float(inner.height()) / 573, float(inner.width()) / 790);
+    QCOMPARE(child(w, "lbl1(0)")->width(), int(platform::placed(scale, 40)));
+    QWidget* column = child(w, "picten");
+    const int right = column->mapTo(w->centralWidget(), QPoint(column->width(), 0)).x();
+    if (float(inner.width()) / 790 < float(inner.height()) / 573)
+        QVERIFY2(qAbs(right - inner.width()) <= 1, qPrintable(QString::number(right)));
+    QVERIFY(right <= inner.width());
 }
 
 KANJI_TEST_MAIN(TestReading, 1024, 768)
