@@ -5,6 +5,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "widgets/input_method_guard.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -228,6 +229,11 @@ void frmmondai::build_controls()
                                        QStringLiteral("問題をけします。"), QColor(255, 255, 0));
     QPushButton* cmdhozon = make_button("cmdhozon", QStringLiteral("保存する"),
                                         QStringLiteral("作った問題を保存します。"), QColor(0, 255, 0));
+    // Moving between the boxes while the input method composes keeps its text in the box it
+    // was typed into, once.
+    auto* input_method = new widgets::InputMethodGuard(this);
+    for (QLineEdit* box : {Text1, Text2, Text3, Text4})
+        input_method->watch(box);
     QPushButton* cmdcancel = make_button("cmdcancel", QStringLiteral("表紙へ"),
                                          QStringLiteral("前の画面にもどります。"), QColor(0, 255, 255));
 

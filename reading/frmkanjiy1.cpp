@@ -4,6 +4,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "widgets/input_method_guard.h"
 #include "widgets/sentence.h"
 
 #include <QCloseEvent>
@@ -162,6 +163,8 @@ void frmkanjiy1::build_controls()
     txtkana = new QLineEdit(area);
     txtkana->setObjectName(QStringLiteral("txtkana"));
     txtkana->setAccessibleName(QStringLiteral("よみかた"));
+    m_input_method = new widgets::InputMethodGuard(this);
+    m_input_method->watch(txtkana);
     txtkana->setFrame(false);
     txtkana->setMaxLength(std::numeric_limits<int>::max());
 
@@ -366,6 +369,8 @@ void frmkanjiy1::cmdkesu_click()
 {
     if (m_run->tasikame_chu())
         return;
+    // A composition in the input method goes with the rest of the entry.
+    m_input_method->discard(txtkana);
     txtkana->clear();
     txtkana->setFocus();
 }
@@ -374,7 +379,9 @@ void frmkanjiy1::lbl1_click(int index)
 {
     if (m_run->tasikame_chu())
         return;
-    // Always at the end, wherever the caret stood.
+    // A reading being composed with the computer's input method is committed first, so that
+    // the key's kana comes after it; then always at the end, wherever the caret stood.
+    m_input_method->commit(txtkana);
     txtkana->setText(txtkana->text() + lbl1[index]->text());
     txtkana->setFocus();
 }
@@ -404,6 +411,7 @@ void frmkanjiy1::closeEvent(QCloseEvent* event)
 
 bool frmkanjiy1::eventFilter(QObject* watched, QEvent* event)
 {
+
     if (watched == lblhinto && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         lblhinto_click();

@@ -18,6 +18,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+namespace widgets { class InputMethodGuard; }
+
 class frmkanjiy1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -66,6 +68,9 @@ private:
     QPushButton* cmdmodoru = nullptr;
     std::array<QLabel*, 10> lblten{};
     std::array<QPushButton*, reading::kKeyCount> lbl1{};
+
+    // The entry as the computer's input method types into it.
+    widgets::InputMethodGuard* m_input_method = nullptr;
 
     // The one-second result pause after a check; the window stays responsive during it.
     QTimer* pause_timer = nullptr;

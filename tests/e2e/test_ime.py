@@ -187,6 +187,32 @@ class ReadingDrill(ImeSession):
         self.assertEqual(shown, "10", "the score mark of the first right answer")
 
 
+    def test_kana_key_after_a_composition_comes_after_it(self):
+        app = self.open_app()
+        problems = tour.read_set(app.x.file(SET_FILE))
+        shot = app.start_drill(SET_ROW, writing=False)
+        self.focus(app, tour.READING)
+        rd = app.reading_layout(shot)
+        reading = tour.shown_problem(app, shot, problems, writing=False).span
+        if len(reading) < 2:
+            self.skipTest("the first problem's reading has one character")
+        first, rest = reading[0], reading[1:]
+        entry = TextBox(app, rd.rect("txtkana"), 60 * rd.scale, tour.MINCHO,
+                        [reading, rest + first, first, rest])
+        sentence = rd.rect("lblmondai")
+        probe = (sentence.right - 4, sentence.bottom - 4)
+        # The first kana composed in romaji, the rest pressed on the on-screen keys.
+        app.x.key(*ime.romaji_keys(first))
+        entry.wait("%r composed" % first, lambda seen: seen.text == first and seen.composing(1))
+        app.type_on_kana_keys(rest)
+        seen = entry.wait("the reading in the order it was entered",
+                          lambda seen: seen.text in (reading, rest + first) and not seen.composing(1))
+        self.assertEqual(seen.text, reading)
+        app.x.key("Return")
+        app.x.wait_for("the result", lambda s: s.rgb(*probe) != (255, 255, 255))
+        self.assertEqual(tour.result_mark(app, app.settled()), "○")
+
+
 class ReadingDrillUnderOpenbox(ReadingDrill):
     """The same typing with openbox managing the windows and their focus."""
     window_manager = True
@@ -202,6 +228,28 @@ FIRST_PROBLEM = ("山にのぼる", "登", 3, 3)
 
 
 class Editor(ImeSession):
+    def test_moving_to_another_box_keeps_the_composition_in_its_own(self):
+        app = self.open_app()
+        app.x.click(*app.title_layout().rect("cmdmondai").centre())
+        x, y, w, h = app.window_origin(tour.EDITOR)
+        shot = app.settled()
+        ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, app._menu_height(shot, y, x, x + w))
+        digits = ["７", "7", "77", "７７", "3", "７3", "73"]
+        position = TextBox(app, ed["Text3"], 12, tour.PGOTHIC, digits)
+        length = TextBox(app, ed["Text4"], 12, tour.PGOTHIC, digits)
+        app.x.click(*ed["Text3"].centre())
+        app.x.key("7")
+        # A digit is half a character wide: its composition is underlined along half an em.
+        position.wait("7 composed in 位置", lambda seen: seen.text is not None and seen.composing(0.5))
+        app.x.click(*ed["Text4"].centre())
+        position.wait("7 committed in 位置", lambda seen: seen.text is not None and not seen.composing(0.5))
+        # The box the focus moved to gets nothing of it, also once the input method is done.
+        app.x.key("Zenkaku_Hankaku")
+        app.x.key("3")
+        # Without the input method's second copy of ７ in it, 文字数 takes the 3 typed now.
+        length.wait("文字数 holding the 3 typed into it", lambda seen: seen.text == "3")
+        self.assertIn(position.look().text, ("7", "７"), "位置 holds its digit once")
+
     def test_sentence_converted_to_kanji_is_saved(self):
         app = self.open_app()
         app.x.click(*app.title_layout().rect("cmdmondai").centre())
