@@ -3,7 +3,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <string>
 
 namespace data {
 namespace {
@@ -24,25 +23,62 @@ char16_t windows_equivalent(char16_t c)
     }
 }
 
-// Runs iconv over the whole input; false on any invalid or unconvertible sequence.
-bool convert(const char* to, const char* from, const QByteArray& in, QByteArray& out)
+// The program's text as iconv names it: UTF-16 in this machine's byte order, as QString
+// holds it, so that text is converted in one step with no UTF-8 between.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr auto kUtf16 = "UTF-16LE";
+#else
+constexpr auto kUtf16 = "UTF-16BE";
+#endif
+
+// One converter each way, opened once per thread: opening one loads the code page's
+// tables, which costs far more than converting a line.
+struct Converters {
+    iconv_t to_cp932 = iconv_open("CP932", kUtf16);
+    iconv_t from_cp932 = iconv_open(kUtf16, "CP932");
+    ~Converters()
+    {
+        for (iconv_t cd : {to_cp932, from_cp932})
+            if (cd != reinterpret_cast<iconv_t>(-1))
+                iconv_close(cd);
+    }
+};
+
+Converters& converters()
 {
-    iconv_t cd = iconv_open(to, from);
+    thread_local Converters instance;
+    return instance;
+}
+
+// Runs `cd` over `in` into `out`, which has room for the whole result; returns the bytes
+// written, or -1 on any invalid or unconvertible sequence.
+qsizetype convert(iconv_t cd, const char* in, qsizetype in_size, char* out, qsizetype out_size)
+{
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    out.clear();
-    std::string buffer(in.size() * 4 + 16, '\0');
-    char* src = const_cast<char*>(in.constData());
-    size_t src_left = static_cast<size_t>(in.size());
-    char* dst = buffer.data();
-    size_t dst_left = buffer.size();
+        return -1;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start, whatever came before
+    char* src = const_cast<char*>(in);
+    size_t src_left = static_cast<size_t>(in_size);
+    char* dst = out;
+    size_t dst_left = static_cast<size_t>(out_size);
     bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1);
     ok = ok && iconv(cd, nullptr, nullptr, &dst, &dst_left) != static_cast<size_t>(-1);
-    iconv_close(cd);
     if (!ok || src_left != 0)
-        return false;
-    out = QByteArray(buffer.data(), static_cast<qsizetype>(buffer.size() - dst_left));
-    return true;
+        return -1;
+    return out_size - static_cast<qsizetype>(dst_left);
+}
+
+// Code page 932 bytes as text: each byte or pair of bytes is one UTF-16 unit, so the text
+// has at most as many units as there are bytes.
+std::optional<QString> decode(const char* bytes, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    const qsizetype written = convert(converters().from_cp932, bytes, size,
+                                      reinterpret_cast<char*>(text.data()), size * 2);
+    if (written < 0)
+        return std::nullopt;
+    text.truncate(written / 2);
+    return text;
 }
 
 } // namespace
@@ -62,23 +98,24 @@ std::optional<QByteArray> to_cp932(QStringView text)
         if (c.isSurrogate())
             return std::nullopt;
     const QString mapped = file_form(text);
-    QByteArray out;
-    if (!convert("CP932", "UTF-8", mapped.toUtf8(), out))
+    // At most two bytes for each UTF-16 unit.
+    QByteArray out(mapped.size() * 2, Qt::Uninitialized);
+    const qsizetype written = convert(converters().to_cp932, reinterpret_cast<const char*>(mapped.constData()),
+                                      mapped.size() * 2, out.data(), out.size());
+    if (written < 0)
         return std::nullopt;
+    out.truncate(written);
     // The converter also takes some characters one way only (the yen sign as a backslash,
     // the overline as a tilde): what would read back as another character is refused.
-    QByteArray back;
-    if (!convert("UTF-8", "CP932", out, back) || QString::fromUtf8(back) != mapped)
+    const auto back = decode(out.constData(), out.size());
+    if (!back || *back != mapped)
         return std::nullopt;
     return out;
 }
 
 std::optional<QString> from_cp932(const QByteArray& bytes)
 {
-    QByteArray out;
-    if (!convert("UTF-8", "CP932", bytes, out))
-        return std::nullopt;
-    return QString::fromUtf8(out);
+    return decode(bytes.constData(), bytes.size());
 }
 
 qsizetype first_non_cp932(QStringView text)

@@ -58,8 +58,9 @@ ResultsRead parse_results(const ReadResult& file)
         for (QString& field : record) {
             auto value = reader.text();
             // An unquoted field may hold a double quote, which the next write could not
-            // keep: the table would change under the user's eyes.
-            if (!value || text_fault(*value) != TextFault::None)
+            // keep: the table would change under the user's eyes. (A text read from the file
+            // is in the code page already.)
+            if (!value || value->contains(u'"'))
                 return {FileState::Damaged, {}};
             field = std::move(*value);
         }

@@ -20,25 +20,28 @@ bool is_blank(QChar c) { return c == u' ' || c == u'\t'; }
 bool is_line_end(QChar c) { return c == u'\r' || c == u'\n'; }
 } // namespace
 
-RecordReader::RecordReader(QString contents) : m_text(std::move(contents)) {}
+RecordReader::RecordReader(QString contents)
+    : m_text(std::move(contents)), m_data(m_text.constData()), m_size(m_text.size())
+{
+}
 
 bool RecordReader::at_line_end() const
 {
-    return m_pos < m_text.size() && is_line_end(m_text[m_pos]);
+    return m_pos < m_size && is_line_end(m_data[m_pos]);
 }
 
 void RecordReader::skip_line_end()
 {
-    if (m_pos < m_text.size() && m_text[m_pos] == u'\r')
+    if (m_pos < m_size && m_data[m_pos] == u'\r')
         ++m_pos;
-    if (m_pos < m_text.size() && m_text[m_pos] == u'\n')
+    if (m_pos < m_size && m_data[m_pos] == u'\n')
         ++m_pos;
 }
 
 bool RecordReader::at_end() const
 {
-    for (qsizetype i = m_pos; i < m_text.size(); ++i)
-        if (!is_blank(m_text[i]) && !is_line_end(m_text[i]))
+    for (qsizetype i = m_pos; i < m_size; ++i)
+        if (!is_blank(m_data[i]) && !is_line_end(m_data[i]))
             return false;
     return true;
 }
@@ -47,9 +50,9 @@ bool RecordReader::at_end() const
 // or the line end itself.
 void RecordReader::finish_field()
 {
-    while (m_pos < m_text.size() && m_text[m_pos] != u',' && !is_line_end(m_text[m_pos]))
+    while (m_pos < m_size && m_data[m_pos] != u',' && !is_line_end(m_data[m_pos]))
         ++m_pos;
-    if (m_pos < m_text.size() && m_text[m_pos] == u',')
+    if (m_pos < m_size && m_data[m_pos] == u',')
         ++m_pos;
     else
         skip_line_end();
@@ -57,32 +60,32 @@ void RecordReader::finish_field()
 
 std::optional<QString> RecordReader::raw_field(bool& quoted)
 {
-    while (m_pos < m_text.size() && is_blank(m_text[m_pos]))
+    while (m_pos < m_size && is_blank(m_data[m_pos]))
         ++m_pos;
-    if (m_pos >= m_text.size())
+    if (m_pos >= m_size)
         return std::nullopt;
-    quoted = m_text[m_pos] == u'"';
+    quoted = m_data[m_pos] == u'"';
     if (quoted) {
         const qsizetype start = m_pos + 1;
         qsizetype end = start;
-        while (end < m_text.size() && m_text[end] != u'"' && !is_line_end(m_text[end]))
+        while (end < m_size && m_data[end] != u'"' && !is_line_end(m_data[end]))
             ++end;
-        if (end >= m_text.size() || m_text[end] != u'"') {
+        if (end >= m_size || m_data[end] != u'"') {
             // An unclosed quote: the file is damaged. The field is passed over with the rest
             // of its line, so that a reader that goes on still reaches the end.
             m_pos = end;
             skip_line_end();
             return std::nullopt;
         }
-        QString value = m_text.mid(start, end - start);
+        QString value(m_data + start, end - start);
         m_pos = end + 1;
         finish_field();
         return value;
     }
     const qsizetype start = m_pos;
-    while (m_pos < m_text.size() && m_text[m_pos] != u',' && !is_line_end(m_text[m_pos]))
+    while (m_pos < m_size && m_data[m_pos] != u',' && !is_line_end(m_data[m_pos]))
         ++m_pos;
-    QString value = m_text.mid(start, m_pos - start).trimmed();
+    QString value = QStringView(m_data + start, m_pos - start).trimmed().toString();
     finish_field();
     return value;
 }

@@ -43,6 +43,8 @@ private:
     void skip_line_end();
 
     QString m_text;
+    const QChar* m_data;  // m_text's characters, read without ever copying them
+    qsizetype m_size;
     qsizetype m_pos = 0;
 };
 
