@@ -14,5 +14,6 @@ int main(int argc, char* argv[])
     app::load_shared_state(store);
     Navigator navigator(store);
     navigator.start();
+    app::after_first_frame();
     return application.exec();
 }

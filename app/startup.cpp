@@ -3,12 +3,15 @@
 #include "data/app_state.h"
 #include "data/store.h"
 #include "platform/services.h"
+#include "platform/sound.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 namespace app {
@@ -57,6 +60,29 @@ void load_shared_state(data::Store& store)
     s.set_settings(store.read_settings());
     s.use_records = data::read_records_flag();
     platform::set_sound_folder(store.program_folder());
+}
+
+namespace {
+
+// Waits for the first paint of any widget, then runs the work queued behind that frame.
+class FirstFrame final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { platform::prepare_sounds(); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void after_first_frame()
+{
+    qApp->installEventFilter(new FirstFrame);
 }
 
 } // namespace app

@@ -18,5 +18,8 @@ void prepare_application(QApplication& application);
 // Reads the settings file and the per-user flag of the results table into the shared state,
 // and tells the sounds where their files are.
 void load_shared_state(data::Store& store);
+// Once the first window has painted its first frame: what start-up leaves until then (the
+// sounds, readied in their own thread).
+void after_first_frame();
 
 } // namespace app

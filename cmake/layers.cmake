@@ -8,6 +8,7 @@ endif()
 #
 #   data      files, their rules, the shared state and the drills' runs (Qt Core only)
 #   platform  the desktop's services: dialogs, messages, sounds, clock, looks, layout
+#   sound     the plugin that plays the sounds, loaded by platform in a thread of its own
 #   widgets   the program's own widgets: board, file lists, results grid
 #   windows   one folder each; a window opens only the dialogs that belong to it
 #   app       the navigator that opens and closes the windows, start-up and main()
@@ -15,6 +16,7 @@ set(KANJI_LAYERS
   "data:"
   "handwriting:"
   "platform:data"
+  "sound:platform"
   "widgets:data platform"
   "learners:data platform widgets"
   "problems:data platform widgets"

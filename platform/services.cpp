@@ -1,17 +1,15 @@
 #include "platform/services.h"
 
 #include "platform/font_dialog.h"
+#include "platform/sound.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QDir>
-#include <QSoundEffect>
-#include <QUrl>
 
 #include <chrono>
 #include <random>
@@ -25,22 +23,15 @@ QString& sound_folder()
     return folder;
 }
 
-// The effect for a sound file, made on its first play.
-QSoundEffect* sound_for(Sound sound)
+// The sound file's path; empty when there is no such file.
+QString sound_file(Sound sound)
 {
-    static QHash<int, QSoundEffect*> effects;
-    auto it = effects.find(int(sound));
-    if (it != effects.end())
-        return *it;
+    if (sound_folder().isEmpty())
+        return QString();
     const QString path = QDir(sound_folder())
                              .filePath(QString::fromLatin1(sound == Sound::Right ? kSoundRightFile
                                                                                 : kSoundWrongFile));
-    if (sound_folder().isEmpty() || !QFileInfo(path).isFile())
-        return nullptr;
-    auto* effect = new QSoundEffect(qApp);
-    effect->setSource(QUrl::fromLocalFile(path));
-    effects.insert(int(sound), effect);
-    return effect;
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 class DesktopServices final : public Services {
@@ -101,10 +92,9 @@ public:
 
     void play_sound(Sound sound) override
     {
-        if (QSoundEffect* effect = sound_for(sound)) {
-            effect->stop();
-            effect->play();
-        }
+        const QString path = sound_file(sound);
+        if (!path.isEmpty())
+            play_sound_file(path);
     }
 
     QDate today() override { return QDate::currentDate(); }
@@ -155,6 +145,20 @@ QString dialog_filter(const QString& pairs)
 void set_sound_folder(const QString& folder)
 {
     sound_folder() = folder;
+}
+
+void prepare_sounds()
+{
+    if (installed())
+        return;
+    QStringList paths;
+    for (Sound sound : {Sound::Right, Sound::Wrong}) {
+        const QString path = sound_file(sound);
+        if (!path.isEmpty())
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        prepare_sound_files(paths);
 }
 
 void show_messages(QWidget* parent, const QStringList& texts, const QString& title)

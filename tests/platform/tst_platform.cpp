@@ -6,6 +6,7 @@
 #include "platform/font_dialog.h"
 #include "platform/layout.h"
 #include "platform/services.h"
+#include "platform/sound.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QtTest>
 
@@ -40,6 +42,7 @@ private slots:
     void save_dialog_adds_the_extension();
     void open_dialog_cancel_is_empty();
     void sound_never_waits();
+    void sound_plugin_loads();
     void random_numbers_in_range();
     void short_date_is_eight_characters();
     void dialog_filter_pairs();
@@ -200,12 +203,24 @@ void tst_platform::sound_never_waits()
     TestFolder dir;
     QFile::copy(QStringLiteral(KANJI_SOURCE_DIR "/resources/seikai.wav"), dir.file("seikai.wav"));
     platform::set_sound_folder(dir.path());
+    platform::set_plugin_folder(QStringLiteral(KANJI_APP_DIR));
     QElapsedTimer clock;
     clock.start();
     platform::play_sound(platform::Sound::Right);
     platform::play_sound(platform::Sound::Right);
     platform::play_sound(platform::Sound::Wrong);  // its file is missing
     QVERIFY2(clock.elapsed() < 500, "playing a sound held the program up");
+}
+
+// The program is silent without its sound plugin: the one beside the program must load and
+// be the player that platform/sound.h asks for.
+void tst_platform::sound_plugin_loads()
+{
+    platform::set_plugin_folder(QStringLiteral(KANJI_APP_DIR));
+    QPluginLoader loader(platform::plugin_path(platform::kSoundPluginFile));
+    QObject* root = loader.instance();
+    QVERIFY2(root, qPrintable(loader.errorString()));
+    QVERIFY(qobject_cast<platform::SoundPlayer*>(root));
 }
 
 void tst_platform::random_numbers_in_range()
