@@ -6,6 +6,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "widgets/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QLineEdit>
@@ -85,11 +86,10 @@ void frmsiyousya::build_controls()
 
     auto make_button = [area](const char* name, const QString& caption, const QString& tip,
                               QColor face, const QFont& font) {
-        auto* button = new QPushButton(caption, area);
+        auto* button = new widgets::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         button->setAutoDefault(false);
-        button->setStyleSheet(platform::graphical_button_style(face));
         button->setFont(font);
         return button;
     };

@@ -5,15 +5,6 @@
 
 namespace platform {
 
-QString graphical_button_style(QColor face, QColor text)
-{
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: %2; border: 2px outset #808080; }"
-               "QPushButton:pressed, QPushButton:checked { border: 3px inset #404040; }"
-               "QPushButton:disabled { color: #808080; }")
-        .arg(face.name(), text.name());
-}
-
 QFont face(const QString& family, qreal points, bool bold)
 {
     QFont font(family);

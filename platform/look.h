@@ -20,8 +20,6 @@ inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
 inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-QString graphical_button_style(QColor face, QColor text = QColor(0, 0, 0));
-
 // A typeface; a size of 0 keeps the default size (for controls sized later by a layout).
 QFont face(const QString& family, qreal points = 0, bool bold = false);
 

@@ -6,6 +6,7 @@
 #include "platform/look.h"
 #include "platform/services.h"
 #include "widgets/input_method_guard.h"
+#include "widgets/graphical_button.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -196,11 +197,10 @@ void frmmondai::build_controls()
     };
     auto make_button = [area](const char* name, const QString& caption, const QString& tip,
                               QColor face) {
-        auto* button = new QPushButton(caption, area);
+        auto* button = face.isValid() ? new widgets::GraphicalButton(caption, area, face)
+                                      : new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
-        if (face.isValid())
-            button->setStyleSheet(platform::graphical_button_style(face));
         return button;
     };
 

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "widgets/input_method_guard.h"
 #include "widgets/sentence.h"
+#include "widgets/graphical_button.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -130,9 +131,8 @@ void frmkanjiy1::build_controls()
     };
     auto make_button = [this, area](const char* name, const QString& caption, QColor face,
                                     void (frmkanjiy1::*handler)()) {
-        auto* button = new QPushButton(caption, area);
+        auto* button = new widgets::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(platform::graphical_button_style(face));
         button->setFont(platform::face(platform::kGothic, 0, true));
         connect(button, &QPushButton::clicked, this, handler);
         return button;
@@ -204,8 +204,11 @@ void frmkanjiy1::build_controls()
 void frmkanjiy1::build_keyboard(QWidget* board)
 {
     for (int i = 0; i < reading::kKeyCount; ++i) {
-        auto* key = new QPushButton(board);
+        auto* key = new widgets::GraphicalButton(QString(), board, Qt::white);
         key->setObjectName(QStringLiteral("lbl1(%1)").arg(i));
+        // A thin edge: the kana nearly fill their keys, and a wider one would cut into the
+        // voicing marks at the top and right of the glyphs.
+        key->set_thin_edges(true);
         // A key never takes the focus from the entry.
         key->setFocusPolicy(Qt::NoFocus);
         connect(key, &QPushButton::clicked, this, [this, i] { lbl1_click(i); });
@@ -257,11 +260,7 @@ void frmkanjiy1::kenban()
         // A blank key says so to a screen reader, rather than being a button without a name.
         if (reading::key_caption(i).isEmpty())
             lbl1[i]->setAccessibleName(QStringLiteral("空き"));
-        // A thin border: the kana nearly fill their keys, and a wider one would cut into
-        // the voicing marks at the top and right of the glyphs.
-        lbl1[i]->setStyleSheet(
-            platform::graphical_button_style(reading::palette_color(reading::key_palette_index(i)))
-            + QStringLiteral("QPushButton, QPushButton:pressed { border-width: 1px; }"));
+        lbl1[i]->set_colours(reading::palette_color(reading::key_palette_index(i)));
     }
 }
 

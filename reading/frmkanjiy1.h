@@ -18,7 +18,10 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace widgets { class InputMethodGuard; }
+namespace widgets {
+class GraphicalButton;
+class InputMethodGuard;
+} // namespace widgets
 
 class frmkanjiy1 : public QMainWindow {
     Q_OBJECT
@@ -67,7 +70,7 @@ private:
     QLabel* lblmaru = nullptr;
     QPushButton* cmdmodoru = nullptr;
     std::array<QLabel*, 10> lblten{};
-    std::array<QPushButton*, reading::kKeyCount> lbl1{};
+    std::array<widgets::GraphicalButton*, reading::kKeyCount> lbl1{};
 
     // The entry as the computer's input method types into it.
     widgets::InputMethodGuard* m_input_method = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/look.h"
 #include "platform/services.h"
 #include "widgets/results_grid.h"
+#include "widgets/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -92,12 +93,11 @@ void frmkekka::build_controls()
 
     auto* grades = new QButtonGroup(this);
     for (int i = 0; i < int(op1.size()); ++i) {
-        auto* option = new QPushButton(area);
+        auto* option = new widgets::GraphicalButton(QString(), area, QColor(255, 0, 255));
         option->setObjectName(QStringLiteral("op1(%1)").arg(i));
         option->setCheckable(true);
         option->setAutoDefault(false);
         option->setFont(platform::face(platform::kPGothic, 9));
-        option->setStyleSheet(platform::graphical_button_style(QColor(255, 0, 255)));
         grades->addButton(option, i);
         connect(option, &QPushButton::clicked, this, [this, i] { op1_click(i); });
         op1[i] = option;
@@ -105,10 +105,9 @@ void frmkekka::build_controls()
 
     auto make_button = [this, area](const char* name, const QString& caption, QColor face,
                                     void (frmkekka::*handler)()) {
-        auto* button = new QPushButton(caption, area);
+        auto* button = new widgets::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(platform::face(platform::kPGothic, 9));
-        button->setStyleSheet(platform::graphical_button_style(face));
         connect(button, &QPushButton::clicked, this, handler);
         return button;
     };

@@ -5,6 +5,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "widgets/graphical_button.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -87,9 +88,8 @@ void frmtokuten::build_controls()
     make_label("Label3", QColor(0, 255, 0), false);
 
     auto make_button = [area](const char* name, const QString& caption, QColor face) {
-        auto* button = new QPushButton(caption, area);
+        auto* button = new widgets::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(platform::graphical_button_style(face));
         button->setFont(platform::face(platform::kGothic));
         return button;
     };

@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "title/frmfile.h"
 #include "widgets/file_widgets.h"
+#include "widgets/graphical_button.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -104,21 +105,20 @@ void frmhyosi::build_controls()
     const QString gothic = platform::kGothic;
     area->setFont(QFont(pgothic));
 
-    auto make_button = [area](const char* name, const QString& caption, QColor face) {
-        auto* button = new QPushButton(caption, area);
+    auto make_button = [area](const char* name, const QString& caption, QColor face,
+                              QColor text = QColor(0, 0, 0)) {
+        auto* button = new widgets::GraphicalButton(caption, area, face, text);
         button->setObjectName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setStyleSheet(platform::graphical_button_style(face));
         return button;
     };
 
     // The drill kinds: option buttons drawn as push buttons, one of them always chosen.
-    opyomi = make_button("opyomi", QStringLiteral("よみかた"), QColor(0, 0, 255));
-    opkaki = make_button("opkaki", QStringLiteral("かきかた"), QColor(0, 0, 255));
+    opyomi = make_button("opyomi", QStringLiteral("よみかた"), QColor(0, 0, 255), QColor(255, 0, 0));
+    opkaki = make_button("opkaki", QStringLiteral("かきかた"), QColor(0, 0, 255), QColor(255, 0, 0));
     auto* kinds = new QButtonGroup(this);
     for (QPushButton* option : {opyomi, opkaki}) {
         option->setCheckable(true);
-        option->setStyleSheet(platform::graphical_button_style(QColor(0, 0, 255), QColor(255, 0, 0)));
         option->setFont(platform::face(pgothic, 0, true));
         kinds->addButton(option);
         connect(option, &QPushButton::clicked, this, [this, option] { select_kind(option); });

@@ -3,6 +3,7 @@
 #include "data/app_state.h"
 #include "platform/layout.h"
 #include "platform/look.h"
+#include "widgets/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -37,11 +38,11 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
                                                u"もっとふとい"};
     m_group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
-        auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
+        auto* button = new widgets::GraphicalButton(QString::fromUtf16(captions[i]), this,
+                                                    QColor(255, 255, 0));
         button->setObjectName(QString::fromLatin1(names[i]));
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setStyleSheet(platform::graphical_button_style(QColor(255, 255, 0)));
         button->setFont(platform::face(platform::kPGothic, 14.25, true));
         m_group->addButton(button, i);
         connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });

@@ -7,6 +7,7 @@
 #include "widgets/picture_box.h"
 #include "widgets/sentence.h"
 #include "writing/frmfutosa.h"
+#include "widgets/graphical_button.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -185,9 +186,8 @@ void frmkanjik::build_controls()
 
     auto make_button = [this](QWidget* parent, const char* name, const QColor& face,
                               const QString& tip, auto handler) {
-        auto* button = new QPushButton(parent);
+        auto* button = new widgets::GraphicalButton(QString(), parent, face);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(platform::graphical_button_style(face));
         button->setToolTip(tip);
         connect(button, &QPushButton::clicked, this, handler);
         return button;
