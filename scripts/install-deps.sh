@@ -4,8 +4,9 @@
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, the
 #                            dictionaries and readers that check the bundled problem sets,
 #                            and clang with its sanitizer and libFuzzer runtimes
-#   install-deps.sh --bench  that, plus what the benchmark needs (scripts/bench.sh): Google
-#                            Benchmark, and an X server for its --x11 runs
+#   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
+#                            Benchmark; an X server; the Xlib, XTest and XDamage headers
+#                            and Python for the benchmark at the X server (--x11)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
@@ -15,7 +16,8 @@ case "${1:-}" in
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev) ;;
   --bench)
-    packages+=(libbenchmark-dev xvfb x11-utils) ;;
+    packages+=(libbenchmark-dev xvfb x11-utils python3
+               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,631 @@
+#!/usr/bin/env python3
+"""The benchmark at the X server: what a child waits for, as the X server sees it, beside the
+fastest that Qt does the same on this machine.
+
+    xbench.py BUILD_DIR [--sizes 1920x1080,1024x768] [--passes 3] [--runs 9]
+                        [--events 500] [--slots N] [--keep]
+
+BUILD_DIR is a build of the program (Release) with the agent and the floor in it
+(scripts/bench.sh --x11 makes one). Every figure is measured under a private Xvfb with no
+window manager, for the program and for its floor one sample after the other, and each run
+starts from a fresh copy of the program folder with its own home and XDG folders.
+"""
+
+import argparse
+import copy
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unicodedata
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+
+import layout  # noqa: E402  (the program's own layout tables, read as the program reads them)
+
+TITLE = "もじるん。３年 Ver 1.31"
+WRITING = "ぺんぺんもじ　３年"
+READING = "ぽんぽんもじ　３ねん"
+SCORE = "もじるん　３年　得点"
+THE_END = "おわりです"
+
+# The ground colour of each window: the commonest colour of its first frame must be this one,
+# so the frame timed is the new window's own drawing and not what lay there before.
+GROUND = {TITLE: "ffff80", WRITING: "c0ffc0", READING: "efefef", SCORE: "ffffff",
+          "floor odd": "efefef", "floor even": "ffff80"}
+
+# Motions of a stroke are this many pixels apart, as a quick hand moves between two events.
+STROKE_STEP = 6
+# The design line width of the board's normal pen ("ふつう"), in design pixels.
+NORMAL_PEN = 10
+# Window changes per kind in one run of the program; the first of each is the window's
+# first opening in the process, the later ones are what the figure is made of.
+ROUNDS = 3
+
+
+class Failure(Exception):
+    pass
+
+
+# ---- the X server and the agent ----------------------------------------------------------------
+
+class Xvfb:
+    """A private Xvfb of `size`, on the display number that the server itself finds free."""
+
+    def __init__(self, size):
+        self.size = size
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % size,
+             "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(write_end,), start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()  # written once the server accepts connections
+        if not number.isdigit():
+            self.close()
+            raise Failure("no Xvfb could be started")
+        self.display = ":" + number
+        self.pid = self.proc.pid
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Agent:
+    """The agent (agent.cpp) on one X server: one command a line, one answer a line."""
+
+    def __init__(self, build, xvfb):
+        self.xvfb = xvfb
+        env = dict(os.environ, DISPLAY=xvfb.display)
+        self.proc = subprocess.Popen([os.path.join(build, "bench", "x11", "kanji_xbench_agent")],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env,
+                                     text=True, encoding="utf-8", bufsize=1)
+
+    def __call__(self, *fields):
+        line = "\t".join(str(f) for f in fields)
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        reply = self.proc.stdout.readline().rstrip("\n")
+        if not reply.startswith("ok"):
+            raise Failure("%s: %s" % (fields[0], reply or "the agent ended"))
+        return reply[3:].split()
+
+    def close(self):
+        try:
+            self.proc.stdin.write("quit\n")
+            self.proc.stdin.close()
+            self.proc.wait(5)
+        except (BrokenPipeError, subprocess.TimeoutExpired):
+            self.proc.kill()
+            self.proc.wait()
+
+
+class Window:
+    def __init__(self, fields):
+        self.id = int(fields[0])
+        self.x, self.y, self.w, self.h = (int(v) for v in fields[1:5])
+
+
+class Run:
+    """One run of the program or the floor: a fresh program folder, home and XDG folders in a
+    temporary folder of its own, and the process started there."""
+
+    def __init__(self, bench, argv_of):
+        self.bench = bench
+        self.agent = bench.agent
+        self.tmp = tempfile.mkdtemp(prefix="kanji3-xbench-")
+        self.app = os.path.join(self.tmp, "app")
+        shutil.copytree(bench.app_dir, self.app)
+        shutil.copy2(bench.floor, os.path.join(self.tmp, "floor"))
+        home = os.path.join(self.tmp, "home")
+        env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+               "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+               "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+               "XDG_RUNTIME_DIR": os.path.join(self.tmp, "run"),
+               "DISPLAY": self.agent.xvfb.display, "PATH": "/usr/bin:/bin",
+               "LC_ALL": "C.UTF-8", "QT_LOGGING_RULES": "qt.multimedia*=false"}
+        for path in (env["XDG_CONFIG_HOME"], env["XDG_DATA_HOME"], env["XDG_CACHE_HOME"]):
+            os.makedirs(path)
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+        self.agent("clearenv")
+        for k, v in env.items():
+            self.agent("setenv", k, v)
+        self.log = os.path.join(self.tmp, "log")
+        argv = argv_of(self)
+        self.pid = int(self.agent("spawn", self.log, self.app, *argv)[0])
+
+    def first(self, title, timeout=15000, kind=None):
+        """The first damage of the window `title` made since the mark (the start or the click
+        last sent): milliseconds and the window. With `kind`, the frame is checked."""
+        fields = self.agent("first", title, timeout, "snap" if kind else "")
+        ms, window = float(fields[0]), Window(fields[1:6])
+        # The window's damage object was made before the window was mapped (one made on a
+        # mapped window reports the whole window at once, drawn or not), and the drawing
+        # reported first covers the whole window, as the first frame of a new window does
+        # (a smaller one would be the pointer's sprite or a part of a frame).
+        if fields[6] == "1":
+            raise Failure("%s was mapped before the agent saw it made" % title)
+        area = tuple(int(v) for v in fields[7:11])
+        if area != (0, 0, window.w, window.h):
+            raise Failure("the first drawing into %s covers %s, not the whole window" % (title, area))
+        if kind:
+            self.bench.pending_checks.append((kind, window))
+        return ms, window
+
+    def idle(self, quiet=30, timeout=8000):
+        self.agent("idle", quiet, timeout, self.pid, self.agent.xvfb.pid)
+        self.bench.run_checks(self)
+
+    def click(self, x, y, arm=None):
+        """Moves the pointer there, lets the program settle, then clicks; with `arm`, the
+        next drawing of that window is reported by `changed`."""
+        self.agent("move", int(x), int(y))
+        self.idle()
+        if arm is not None:
+            self.agent("arm", arm)
+        self.agent("click")
+
+    def vmhwm_kb(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            return int(re.search(r"VmHWM:\s*(\d+)", f.read()).group(1))
+
+    def stroke(self, held, events, board):
+        cx, cy = board.x + board.w / 2, board.y + board.h / 2
+        r = min(board.w, board.h) / 3
+        fields = self.agent("stroke", int(held), events, cx, cy, r, STROKE_STEP, self.pid,
+                            self.agent.xvfb.pid)
+        return int(fields[0]) / events / 1000.0, int(fields[1]) / events / 1000.0  # µs
+
+    def close(self):
+        self.agent("stop", self.pid)
+        if self.bench.keep:
+            print("kept:", self.tmp, file=sys.stderr)
+        else:
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+# ---- the samples -------------------------------------------------------------------------------
+
+class Size:
+    """One screen size: its Xvfb and agent, the menu bar's height as the program draws it,
+    and the places of the controls as the program lays them out."""
+
+    def __init__(self, bench, size):
+        self.size = size
+        self.xvfb = Xvfb(size)
+        self.agent = Agent(bench.build, self.xvfb)
+        self.menu = {}
+
+    def close(self):
+        self.agent.close()
+        self.xvfb.close()
+
+
+class Bench:
+    def __init__(self, args):
+        self.build = os.path.abspath(args.build)
+        self.app_dir = os.path.join(self.build, "app")
+        self.floor = os.path.join(self.build, "bench", "kanji_bench_floor")
+        self.keep = args.keep
+        self.events = args.events
+        self.notes = []
+        self.pending_checks = []
+        self.frames = {}        # kind of window -> shares of the first frame as settled
+        self.agent = None
+        self.size = None
+        self.lock = threading.Lock()
+
+    def note(self, text):
+        with self.lock:
+            if text not in self.notes:
+                self.notes.append(text)
+
+    # The frame timed was the new window's own: its commonest colour is the window's ground.
+    def run_checks(self, run):
+        while self.pending_checks:
+            kind, window = self.pending_checks.pop(0)
+            same, colour, share = self.agent("settled", window.id)[:3]
+            if kind in GROUND and colour != GROUND[kind]:
+                raise Failure("the first frame of %s shows %s (%s of it), not its ground %s;"
+                              " %s of it as settled" % (kind, colour, share, GROUND[kind], same))
+            self.frames.setdefault(kind, []).append(float(same))
+
+    def on(self, size):
+        self.size, self.agent = size, size.agent
+
+    def fork(self, size):
+        """The same bench on another X server, for a thread of its own."""
+        other = copy.copy(self)
+        other.pending_checks = []
+        other.on(size)
+        return other
+
+    # -- the program's steps --
+
+    def title_layout(self):
+        return layout.title(self.size.size, self.size.menu["title"])
+
+    def learn_menu(self, kind, window):
+        if kind not in self.size.menu:
+            self.size.menu[kind] = int(self.agent("menu_height", window.id)[0])
+
+    def open_drill(self, run, writing):
+        """From the title screen: the first set, the kind of drill, がくしゅうをはじめる; the
+        time from that click to the drill's first frame."""
+        t = self.title_layout()
+        files = t.rect("File1")
+        run.click(files.x + files.w // 3, files.y + 12)
+        run.click(*t.rect("opkaki" if writing else "opyomi").centre())
+        run.click(*t.rect("cmdok").centre())
+        title = WRITING if writing else READING
+        ms, window = run.first(title, kind=title)
+        run.idle()
+        self.learn_menu("writing" if writing else "reading", window)
+        return ms, window
+
+    def back_to_title(self, run, writing):
+        """The drill's menu えらぶ → もどる, chosen with the keys (the disabled ○ and × are
+        passed over); the time from the Return to the title's first frame."""
+        menu = self.size.menu["writing" if writing else "reading"]
+        run.click(12, menu // 2)
+        self.agent("popup", 5000)
+        run.idle()
+        for _ in range(4 if writing else 1):
+            self.agent("key", "Down")
+        self.agent("key", "Return")
+        ms, _ = run.first(TITLE, kind=TITLE)
+        run.idle()
+        return ms
+
+    def board(self):
+        return layout.writing(self.size.size, self.size.menu["writing"]).rect("pickotae")
+
+    def pen(self):
+        scale = layout.writing(self.size.size, self.size.menu["writing"]).scale
+        return layout.placed(scale, NORMAL_PEN)
+
+    # -- one sample of each side --
+
+    def program_timing(self):
+        run = Run(self, lambda r: [os.path.join(r.app, "kanji3")])
+        try:
+            s = {}
+            s["startup"], window = run.first(TITLE, kind=TITLE)
+            run.idle()
+            self.learn_menu("title", window)
+            for round_ in range(ROUNDS):
+                for writing in (True, False):
+                    kind = "writing" if writing else "reading"
+                    ms, _ = self.open_drill(run, writing)
+                    s.setdefault(kind, []).append(ms)
+                    if writing and round_ == 0:
+                        s["hover"], s["hover_x"] = run.stroke(False, self.events, self.board())
+                        s["held"], s["held_x"] = run.stroke(True, self.events, self.board())
+                        run.idle()
+                    s.setdefault("back", []).append(self.back_to_title(run, writing))
+            return s
+        finally:
+            run.close()
+
+    def floor_timing(self):
+        run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
+        try:
+            s = {}
+            s["startup"], _ = run.first("floor 1", kind="floor odd")
+            run.idle()
+            w, h = self.size.size
+            for n in range(2, 2 + 2 * ROUNDS):
+                run.click(w // 2, h * 3 // 4)
+                ms, _ = run.first("floor %d" % n, kind="floor even" if n % 2 == 0 else "floor odd")
+                s.setdefault("change", []).append(ms)
+                run.idle()
+            return s
+        finally:
+            run.close()
+
+    def floor_stroke(self):
+        board = self.board()
+        run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stroke", board.x, board.y,
+                                   board.w, board.h, self.pen()])
+        try:
+            s = {}
+            run.first("floor stroke")
+            run.idle()
+            s["hover"], s["hover_x"] = run.stroke(False, self.events, board)
+            s["held"], s["held_x"] = run.stroke(True, self.events, board)
+            return s
+        finally:
+            run.close()
+
+    def program_road(self):
+        """The whole road of a day's use; VmHWM at the title's first frame and at its end."""
+        run = Run(self, lambda r: [os.path.join(r.app, "kanji3")])
+        try:
+            s = {}
+            _, window = run.first(TITLE)
+            run.idle()
+            s["title_kb"] = run.vmhwm_kb()
+            self.learn_menu("title", window)
+            _, drill = self.open_drill(run, writing=True)
+            w = layout.writing(self.size.size, self.size.menu["writing"])
+            for problem in range(10):
+                run.stroke(True, 60, w.rect("pickotae"))
+                for button in ("cmdtasikame", "cmdmaru", "cmdtugi"):
+                    run.click(*w.rect(button).centre(), arm=drill.id)
+                    if problem == 9 and button == "cmdtugi":
+                        break
+                    self.agent("changed", drill.id, 5000)
+                    run.idle()
+            # 今までの答えを見ますか: No.
+            run.first(THE_END)
+            run.idle()
+            self.agent("key", "Escape")
+            run.first(SCORE)
+            run.idle()
+            s["writing_kb"] = run.vmhwm_kb()
+            # ちがうもんだいをする
+            run.click(*layout.score_screen(self.size.size)["Command2"].centre())
+            run.first(TITLE)
+            run.idle()
+            _, drill = self.open_drill(run, writing=False)
+            r = layout.reading(self.size.size, self.size.menu["reading"])
+            sentence = r.rect("lblmondai")
+            probe = (sentence.right - 4, sentence.bottom - 4)
+            for problem in range(10):
+                run.click(*layout.kana_key(r, "あ").centre())
+                run.click(*r.rect("cmdtasikame").centre())
+                if problem == 9:
+                    break
+                # The sentence hides while the result shows, and comes back with the next
+                # problem after the drill's pause.
+                self.agent("wait_pixel", *probe, 255, 255, 255, 0, 5000)
+                self.agent("wait_pixel", *probe, 255, 255, 255, 1, 5000)
+            run.first(SCORE, 5000)
+            run.idle()
+            s["road_kb"] = run.vmhwm_kb()
+            return s
+        finally:
+            run.close()
+
+    def floor_road(self):
+        run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
+        try:
+            run.first("floor 1")
+            run.idle()
+            kb = run.vmhwm_kb()
+            return {"title_kb": kb, "road_kb": kb}
+        finally:
+            run.close()
+
+
+# ---- the figures -------------------------------------------------------------------------------
+
+def attempt(bench, what, sample):
+    """A sample, tried again (twice at most) when a step did not reach its window in time;
+    every retry is reported under the tables."""
+    for tries in range(3):
+        try:
+            return sample()
+        except Failure as e:
+            if tries == 2:
+                raise
+            bench.note("%s: tried again after: %s" % (what, e))
+
+
+class Figures:
+    """Samples by figure and side, each with the pass it was taken in."""
+
+    def __init__(self):
+        self.samples = {}
+
+    def add(self, figure, side, pass_, values):
+        if not isinstance(values, list):
+            values = [values]
+        self.samples.setdefault(figure, {}).setdefault(side, []).extend((pass_, v) for v in values)
+
+    def median(self, figure, side, pass_=None):
+        values = [v for p, v in self.samples.get(figure, {}).get(side, []) if pass_ in (None, p)]
+        return statistics.median(values) if values else None
+
+
+def record_timing(fig, pass_, prog, floor, stroke):
+    fig.add("startup", "program", pass_, prog["startup"])
+    fig.add("startup", "floor", pass_, floor["startup"])
+    for kind in ("writing", "reading"):
+        fig.add(kind, "program", pass_, prog[kind][1:])
+        fig.add(kind + " first", "program", pass_, prog[kind][0])
+        fig.add(kind, "floor", pass_, floor["change"][1:])
+        fig.add(kind + " first", "floor", pass_, floor["change"][0])
+    fig.add("back", "program", pass_, prog["back"])
+    fig.add("back", "floor", pass_, floor["change"][1:])
+    for side, s in (("program", prog), ("floor", stroke)):
+        fig.add("drawing", side, pass_, s["held"] - s["hover"])
+        fig.add("held", side, pass_, s["held"])
+        fig.add("hover", side, pass_, s["hover"])
+        fig.add("held_x", side, pass_, s["held_x"])
+
+
+def record_road(fig, pass_, side, s):
+    fig.add("road", side, pass_, s["road_kb"] / 1024.0)
+    fig.add("title memory", side, pass_, s["title_kb"] / 1024.0)
+
+
+ROWS = [
+    # figure, caption, unit, goal
+    ("startup", "start-up: exec to the title's first frame", "ms", 1.30),
+    ("writing", "title → writing drill (later openings)", "ms", 1.30),
+    ("reading", "title → reading drill (later openings)", "ms", 1.30),
+    ("writing first", "  the same, first opening in the process", "ms", None),
+    ("reading first", "  the same, first opening in the process", "ms", None),
+    ("back", "drill → title (menu もどる)", "ms", None),
+    ("road", "peak memory (VmHWM), the whole road", "MB", 1.50),
+    ("title memory", "  VmHWM at the title's first frame", "MB", None),
+    ("drawing", "stroke: drawing CPU per motion beyond taking it", "µs", 1.20),
+    ("held", "  CPU per motion, button held", "µs", None),
+    ("hover", "  CPU per motion, no button (taking the event)", "µs", None),
+    ("held_x", "  X server CPU per motion, button held", "µs", None),
+]
+
+
+def fmt(value, unit):
+    if value is None:
+        return "—"
+    if unit == "ms":
+        return "%.1f ms" % value
+    if unit == "MB":
+        return "%.1f MB" % value
+    return "%.1f µs" % value
+
+
+def shown_width(text):
+    """Columns that `text` takes in a terminal: wide characters take two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def table(fig, passes):
+    lines = []
+    head = ["Figure", "Program", "Floor", "Ratio", "Ratio by pass", "Goal", "Verdict"]
+    rows = []
+    for figure, caption, unit, goal in ROWS:
+        p, f = fig.median(figure, "program"), fig.median(figure, "floor")
+        ratio = p / f if p is not None and f else None
+        by_pass = []
+        for k in range(passes):
+            pp, ff = fig.median(figure, "program", k), fig.median(figure, "floor", k)
+            by_pass.append("%.2f" % (pp / ff) if pp is not None and ff else "—")
+        verdict = ""
+        if goal is not None and ratio is not None:
+            verdict = "met" if ratio <= goal else "MISSED"
+        rows.append([caption, fmt(p, unit), fmt(f, unit), "%.2f" % ratio if ratio else "—",
+                     " / ".join(by_pass), "≤ %.2f" % goal if goal else "", verdict])
+    widths = [max(shown_width(r[i]) for r in rows + [head]) for i in range(len(head))]
+
+    def line(cells):
+        padded = []
+        for i, c in enumerate(cells):
+            pad = " " * (widths[i] - shown_width(c))
+            padded.append(c + pad if i == 0 else pad + c)
+        return "| " + " | ".join(padded) + " |"
+    lines.append(line(head))
+    lines.append("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    lines += [line(r) for r in rows]
+    return "\n".join(lines)
+
+
+def road_samples(bench, fig, passes, runs, slots):
+    """The whole road, program and floor by turns, on `slots` X servers at once: the figure is
+    memory, which does not depend on the timing, and each road waits out the reading drill's
+    pauses."""
+    jobs = [(p, side) for p in range(passes) for _ in range(runs) for side in ("program", "floor")]
+    lock = threading.Lock()
+    errors = []
+
+    def worker():
+        size = Size(bench, bench.size.size)
+        me = bench.fork(size)
+        try:
+            while True:
+                with lock:
+                    if not jobs or errors:
+                        return
+                    pass_, side = jobs.pop(0)
+                sample = me.program_road if side == "program" else me.floor_road
+                s = attempt(me, "road (%s)" % side, sample)
+                with lock:
+                    record_road(fig, pass_, side, s)
+        except Exception as e:  # reported once the other slots are done
+            with lock:
+                errors.append(e)
+        finally:
+            size.close()
+
+    threads = [threading.Thread(target=worker) for _ in range(slots)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if errors:
+        raise errors[0]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--sizes", default="1920x1080,1024x768")
+    parser.add_argument("--passes", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--events", type=int, default=500, help="motions per stroke sample")
+    parser.add_argument("--slots", type=int, default=max(1, min(9, (os.cpu_count() or 2) - 1)),
+                        help="X servers at once for the memory road")
+    parser.add_argument("--keep", action="store_true", help="keep each run's folder")
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    cache = open(os.path.join(bench.build, "CMakeCache.txt")).read()
+    build_type = re.search(r"^CMAKE_BUILD_TYPE:\w+=(.*)$", cache, re.M).group(1)
+    if build_type != "Release":
+        raise SystemExit("%s is a %s build: the benchmark measures the Release program"
+                         % (bench.build, build_type or "default"))
+
+    sizes = [tuple(int(v) for v in s.split("x")) for s in args.sizes.split(",")]
+    started = time.monotonic()
+    for size in sizes:
+        s = Size(bench, size)
+        bench.on(s)
+        selftest = s.agent("selftest")
+        if selftest[0] != "map_without_background=0" or selftest[1] != "map_with_background=1":
+            raise SystemExit("the X server's damage reports are not as the timing needs: %s"
+                             % " ".join(selftest))
+        fig = Figures()
+        label = "%d × %d" % size
+        # One run of each, not counted: the files the runs read come into the page cache.
+        attempt(bench, "warm-up", bench.program_timing)
+        attempt(bench, "warm-up", bench.floor_timing)
+        bench.frames.clear()
+        for p in range(args.passes):
+            print("%s: pass %d of %d" % (label, p + 1, args.passes), file=sys.stderr, flush=True)
+            for _ in range(args.runs):
+                prog = attempt(bench, "program", bench.program_timing)
+                floor = attempt(bench, "floor", bench.floor_timing)
+                stroke = attempt(bench, "stroke floor", bench.floor_stroke)
+                record_timing(fig, p, prog, floor, stroke)
+        print("%s: the road, on %d X servers at once" % (label, args.slots), file=sys.stderr,
+              flush=True)
+        road_samples(bench, fig, args.passes, args.runs, args.slots)
+        frames = sorted(v for k, vs in bench.frames.items() for v in vs)
+        s.close()
+
+        print()
+        print("Screen %s, no window manager: medians of %d passes × %d runs, program and floor"
+              " by turns (board %s, pen %d px, %d motions per stroke at 1 kHz)"
+              % (label, args.passes, args.runs, "%d × %d" % (bench.board().w, bench.board().h),
+                 bench.pen(), args.events))
+        print()
+        print(table(fig, args.passes))
+        print()
+        print("First frames checked: %d, each the new window's own ground colour; share of its"
+              " pixels already as in the settled window: lowest %.3f, median %.3f."
+              % (len(frames), frames[0], statistics.median(frames)))
+        print("X server self-test: %s." % ", ".join(selftest))
+    for n in bench.notes:
+        print("Note:", n)
+    print("\nThe whole run took %.0f s." % (time.monotonic() - started))
+
+
+if __name__ == "__main__":
+    main()
