@@ -25,6 +25,7 @@
 //   menu_height WINDOW                     rows down to the menu bar's bottom line
 //   stroke HELD N CX CY R STEP PID XPID    N motions at 1 kHz round a circle; the CPU time
 //                                          of PID and of the X server XPID over them
+//   dump PATH                              the screen as a PPM file
 //   stop PID | selftest | quit
 
 #include <X11/Xatom.h>
@@ -32,9 +33,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -127,12 +130,18 @@ void track(Window id, int x, int y, int w, int h, bool override_redirect, Nanos 
     win.created = at;
     win.x = x, win.y = y, win.w = w, win.h = h;
     win.override_redirect = override_redirect;
-    win.damage = XDamageCreate(dpy, id, trace ? XDamageReportRawRectangles : XDamageReportNonEmpty);
+    // Bounding box: one report when the damage region first grows from empty, with the
+    // bounds of that drawing (the non-empty level reports the whole window instead).
+    win.damage = XDamageCreate(dpy, id, trace ? XDamageReportRawRectangles : XDamageReportBoundingBox);
     // Mapped already when the server made the damage object: its first drawing might have
     // come before. Never seen with Qt, which maps well after creating; reported if it is.
     XWindowAttributes attributes;
     win.mapped_before_damage = XGetWindowAttributes(dpy, id, &attributes)
         && attributes.map_state != IsUnmapped;
+    if (trace)
+        std::fprintf(stderr, "create %lu +%.3f ms %dx%d%s%s\n", id, ms(at - mark), w, h,
+                     override_redirect ? " override-redirect" : "",
+                     win.mapped_before_damage ? " mapped already" : "");
     windows[id] = win;
 }
 
@@ -260,8 +269,8 @@ Dominant dominant(const XImage* image)
 {
     std::unordered_map<std::uint32_t, int> counts;
     int total = 0;
-    for (int y = 0; y < image->height; y += 2)
-        for (int x = 0; x < image->width; x += 2, ++total)
+    for (int y = 0; y < image->height; y += 4)
+        for (int x = 0; x < image->width; x += 4, ++total)
             ++counts[pixel_of(image, x, y)];
     Dominant d;
     int best = 0;
@@ -350,7 +359,11 @@ std::string spawn(const std::vector<std::string>& f)
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    // The program runs as any program does, whatever priority the agent has.
+    sched_param normal{};
+    posix_spawnattr_setschedpolicy(&attr, SCHED_OTHER);
+    posix_spawnattr_setschedparam(&attr, &normal);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSCHEDULER);
 
     // Windows already there are no longer new.
     pump(0);
@@ -411,8 +424,8 @@ std::string settled(const std::vector<std::string>& f)
     if (!b)
         fail("window gone");
     long same = 0, total = 0;
-    for (int y = 0; y < a->height; y += 2)
-        for (int x = 0; x < a->width; x += 2, ++total)
+    for (int y = 0; y < a->height; y += 4)
+        for (int x = 0; x < a->width; x += 4, ++total)
             same += pixel_of(a, x, y) == pixel_of(b, x, y);
     const Dominant da = dominant(a), db = dominant(b);
     XDestroyImage(b);
@@ -698,12 +711,20 @@ std::string selftest()
         const int on_map = windows.count(id) ? windows[id].damages : -1;
         if (put) {
             GC gc = XCreateGC(dpy, id, 0, nullptr);
-            XFillRectangle(dpy, id, gc, 0, 0, 64, 64);
+            XFillRectangle(dpy, id, gc, 10, 12, 20, 8);
             XFreeGC(dpy, gc);
             XSync(dpy, False);
             pump(0);
         }
-        const int after = windows.count(id) ? windows[id].damages : -1;
+        int after = -1;
+        if (windows.count(id)) {
+            const Win& w = windows[id];
+            after = w.damages;
+            // The report gives the bounds of the drawing itself.
+            if (w.damages > 0 && (w.first_area.x != 10 || w.first_area.y != 12
+                                  || w.first_area.width != 20 || w.first_area.height != 8))
+                after = -2;
+        }
         XDestroyWindow(dpy, id);
         XSync(dpy, False);
         pump(0);
@@ -722,7 +743,7 @@ std::string selftest()
                                       CopyFromParent, CWBackPixmap, &none);
     XMapWindow(dpy, late);
     XSync(dpy, False);
-    const Damage damage = XDamageCreate(dpy, late, XDamageReportNonEmpty);
+    const Damage damage = XDamageCreate(dpy, late, XDamageReportBoundingBox);
     XSync(dpy, False);
     int made_late = 0;
     XEvent ev;
@@ -734,8 +755,35 @@ std::string selftest()
     pump(0);
     return "map_without_background=" + std::to_string(none_map)
         + " map_with_background=" + std::to_string(painted_map)
-        + " drawn=" + std::to_string(none_drawn)
+        + " drawn_with_its_bounds=" + std::to_string(none_drawn)
         + " made_on_a_mapped_window=" + std::to_string(made_late);
+}
+
+// The whole screen as a PPM file: what a failed step left on the screen.
+std::string dump(const std::vector<std::string>& f)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(dpy, root, &attributes);
+    XImage* image = grab(root, 0, 0, attributes.width, attributes.height);
+    if (!image)
+        fail("no pixels");
+    FILE* out = std::fopen(f.at(1).c_str(), "wb");
+    if (!out) {
+        XDestroyImage(image);
+        fail("cannot write " + f[1]);
+    }
+    std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const std::uint32_t c = pixel_of(image, x, y);
+            const unsigned char rgb[3] = {static_cast<unsigned char>(c >> 16),
+                                          static_cast<unsigned char>(c >> 8),
+                                          static_cast<unsigned char>(c)};
+            std::fwrite(rgb, 1, 3, out);
+        }
+    std::fclose(out);
+    XDestroyImage(image);
+    return {};
 }
 
 std::string run(const std::vector<std::string>& f)
@@ -790,6 +838,8 @@ std::string run(const std::vector<std::string>& f)
         return stop(f);
     if (c == "selftest")
         return selftest();
+    if (c == "dump")
+        return dump(f);
     fail("unknown command " + c);
 }
 
@@ -814,8 +864,18 @@ int main()
     net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
     utf8_string = XInternAtom(dpy, "UTF8_STRING", False);
     XSelectInput(dpy, root, SubstructureNotifyMask);
+    // Xvfb draws the pointer's sprite into the windows under it, which damages them at every
+    // motion; a hidden pointer leaves the windows' damage to their clients, as a hardware
+    // cursor does.
+    XFixesHideCursor(dpy, root);
     XSync(dpy, False);
     signal(SIGPIPE, SIG_IGN);
+    // Woken first when an event arrives, so that a new window gets its damage object before
+    // its client maps it and events are timed as they come, also on a busy machine. Where
+    // that is not allowed the agent runs as it is, and a window seen too late is reported.
+    sched_param realtime{};
+    realtime.sched_priority = 1;
+    sched_setscheduler(0, SCHED_FIFO, &realtime);
 
     // Commands are read as they come; in between, the X events are handled as they arrive,
     // so that a new window gets its damage object at once whatever the driver is doing.

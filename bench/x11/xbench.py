@@ -47,7 +47,7 @@ STROKE_STEP = 6
 NORMAL_PEN = 10
 # Window changes per kind in one run of the program; the first of each is the window's
 # first opening in the process, the later ones are what the figure is made of.
-ROUNDS = 3
+ROUNDS = 2
 
 
 class Failure(Exception):
@@ -149,11 +149,14 @@ class Run:
         argv = argv_of(self)
         self.pid = int(self.agent("spawn", self.log, self.app, *argv)[0])
 
-    def first(self, title, timeout=15000, kind=None):
+    def first(self, title, timeout=15000, kind=None, timed=True):
         """The first damage of the window `title` made since the mark (the start or the click
-        last sent): milliseconds and the window. With `kind`, the frame is checked."""
+        last sent): milliseconds and the window. With `kind`, the frame is checked; with
+        `timed` false, only that the window came."""
         fields = self.agent("first", title, timeout, "snap" if kind else "")
         ms, window = float(fields[0]), Window(fields[1:6])
+        if not timed:
+            return None, window
         # The window's damage object was made before the window was mapped (one made on a
         # mapped window reports the whole window at once, drawn or not), and the drawing
         # reported first covers the whole window, as the first frame of a new window does
@@ -171,11 +174,15 @@ class Run:
         self.agent("idle", quiet, timeout, self.pid, self.agent.xvfb.pid)
         self.bench.run_checks(self)
 
-    def click(self, x, y, arm=None):
-        """Moves the pointer there, lets the program settle, then clicks; with `arm`, the
-        next drawing of that window is reported by `changed`."""
+    def click(self, x, y, arm=None, settle=False):
+        """Moves the pointer there and clicks; with `settle`, once the program and the X server
+        have been idle for a while (before a click that is timed); with `arm`, the next
+        drawing of that window is reported by `changed`."""
         self.agent("move", int(x), int(y))
-        self.idle()
+        # A button repaints itself when the pointer enters it: that is over before the window
+        # is watched for what the click changes.
+        if settle or arm is not None:
+            self.idle()
         if arm is not None:
             self.agent("arm", arm)
         self.agent("click")
@@ -190,6 +197,16 @@ class Run:
         fields = self.agent("stroke", int(held), events, cx, cy, r, STROKE_STEP, self.pid,
                             self.agent.xvfb.pid)
         return int(fields[0]) / events / 1000.0, int(fields[1]) / events / 1000.0  # µs
+
+    def failed(self, what):
+        """A Failure for `what`, with the screen as it was kept in a folder of its own."""
+        folder = tempfile.mkdtemp(prefix="kanji3-xbench-failed-")
+        try:
+            self.agent("dump", os.path.join(folder, "screen.ppm"))
+            shutil.copy2(self.log, folder)
+        except (Failure, OSError):
+            pass
+        return Failure("%s (screen in %s)" % (what, folder))
 
     def close(self):
         self.agent("stop", self.pid)
@@ -264,16 +281,17 @@ class Bench:
         if kind not in self.size.menu:
             self.size.menu[kind] = int(self.agent("menu_height", window.id)[0])
 
-    def open_drill(self, run, writing):
+    def open_drill(self, run, writing, timed=True):
         """From the title screen: the first set, the kind of drill, がくしゅうをはじめる; the
-        time from that click to the drill's first frame."""
+        time from that click to the drill's first frame. The clicks before it are taken in
+        turn by the program, as the X server queues them."""
         t = self.title_layout()
         files = t.rect("File1")
         run.click(files.x + files.w // 3, files.y + 12)
         run.click(*t.rect("opkaki" if writing else "opyomi").centre())
-        run.click(*t.rect("cmdok").centre())
+        run.click(*t.rect("cmdok").centre(), settle=True)
         title = WRITING if writing else READING
-        ms, window = run.first(title, kind=title)
+        ms, window = run.first(title, kind=title if timed else None, timed=timed)
         run.idle()
         self.learn_menu("writing" if writing else "reading", window)
         return ms, window
@@ -284,7 +302,6 @@ class Bench:
         menu = self.size.menu["writing" if writing else "reading"]
         run.click(12, menu // 2)
         self.agent("popup", 5000)
-        run.idle()
         for _ in range(4 if writing else 1):
             self.agent("key", "Down")
         self.agent("key", "Return")
@@ -330,7 +347,7 @@ class Bench:
             run.idle()
             w, h = self.size.size
             for n in range(2, 2 + 2 * ROUNDS):
-                run.click(w // 2, h * 3 // 4)
+                run.click(w // 2, h * 3 // 4, settle=True)
                 ms, _ = run.first("floor %d" % n, kind="floor even" if n % 2 == 0 else "floor odd")
                 s.setdefault("change", []).append(ms)
                 run.idle()
@@ -344,7 +361,7 @@ class Bench:
                                    board.w, board.h, self.pen()])
         try:
             s = {}
-            run.first("floor stroke")
+            run.first("floor stroke", timed=False)
             run.idle()
             s["hover"], s["hover_x"] = run.stroke(False, self.events, board)
             s["held"], s["held_x"] = run.stroke(True, self.events, board)
@@ -357,11 +374,11 @@ class Bench:
         run = Run(self, lambda r: [os.path.join(r.app, "kanji3")])
         try:
             s = {}
-            _, window = run.first(TITLE)
+            _, window = run.first(TITLE, timed=False)
             run.idle()
             s["title_kb"] = run.vmhwm_kb()
             self.learn_menu("title", window)
-            _, drill = self.open_drill(run, writing=True)
+            _, drill = self.open_drill(run, writing=True, timed=False)
             w = layout.writing(self.size.size, self.size.menu["writing"])
             for problem in range(10):
                 run.stroke(True, 60, w.rect("pickotae"))
@@ -369,20 +386,25 @@ class Bench:
                     run.click(*w.rect(button).centre(), arm=drill.id)
                     if problem == 9 and button == "cmdtugi":
                         break
-                    self.agent("changed", drill.id, 5000)
+                    try:
+                        took = self.agent("changed", drill.id, 5000)
+                        if os.environ.get("KANJI_XBENCH_STEPS"):
+                            print("step", problem, button, took, file=sys.stderr)
+                    except Failure as e:
+                        raise run.failed("writing drill, problem %d, %s: %s" % (problem + 1, button, e))
                     run.idle()
             # 今までの答えを見ますか: No.
-            run.first(THE_END)
+            run.first(THE_END, timed=False)
             run.idle()
             self.agent("key", "Escape")
-            run.first(SCORE)
+            run.first(SCORE, timed=False)
             run.idle()
             s["writing_kb"] = run.vmhwm_kb()
             # ちがうもんだいをする
             run.click(*layout.score_screen(self.size.size)["Command2"].centre())
-            run.first(TITLE)
+            run.first(TITLE, timed=False)
             run.idle()
-            _, drill = self.open_drill(run, writing=False)
+            _, drill = self.open_drill(run, writing=False, timed=False)
             r = layout.reading(self.size.size, self.size.menu["reading"])
             sentence = r.rect("lblmondai")
             probe = (sentence.right - 4, sentence.bottom - 4)
@@ -395,7 +417,7 @@ class Bench:
                 # problem after the drill's pause.
                 self.agent("wait_pixel", *probe, 255, 255, 255, 0, 5000)
                 self.agent("wait_pixel", *probe, 255, 255, 255, 1, 5000)
-            run.first(SCORE, 5000)
+            run.first(SCORE, 5000, timed=False)
             run.idle()
             s["road_kb"] = run.vmhwm_kb()
             return s
@@ -405,7 +427,7 @@ class Bench:
     def floor_road(self):
         run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
         try:
-            run.first("floor 1")
+            run.first("floor 1", timed=False)
             run.idle()
             kb = run.vmhwm_kb()
             return {"title_kb": kb, "road_kb": kb}
@@ -416,13 +438,13 @@ class Bench:
 # ---- the figures -------------------------------------------------------------------------------
 
 def attempt(bench, what, sample):
-    """A sample, tried again (twice at most) when a step did not reach its window in time;
+    """A sample, tried again (three times at most) when a step did not reach its window in time;
     every retry is reported under the tables."""
-    for tries in range(3):
+    for tries in range(4):
         try:
             return sample()
         except Failure as e:
-            if tries == 2:
+            if tries == 3:
                 raise
             bench.note("%s: tried again after: %s" % (what, e))
 
@@ -570,7 +592,7 @@ def main():
     parser.add_argument("--passes", type=int, default=3)
     parser.add_argument("--runs", type=int, default=9)
     parser.add_argument("--events", type=int, default=500, help="motions per stroke sample")
-    parser.add_argument("--slots", type=int, default=max(1, min(9, (os.cpu_count() or 2) - 1)),
+    parser.add_argument("--slots", type=int, default=min(18, 2 * (os.cpu_count() or 1)),
                         help="X servers at once for the memory road")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
     args = parser.parse_args()
@@ -588,7 +610,8 @@ def main():
         s = Size(bench, size)
         bench.on(s)
         selftest = s.agent("selftest")
-        if selftest[0] != "map_without_background=0" or selftest[1] != "map_with_background=1":
+        if selftest[:3] != ["map_without_background=0", "map_with_background=1",
+                            "drawn_with_its_bounds=1"]:
             raise SystemExit("the X server's damage reports are not as the timing needs: %s"
                              % " ".join(selftest))
         fig = Figures()
