@@ -12,7 +12,10 @@
 //                                          the environment of the programs started next
 //   spawn LOG CWD PROGRAM ARGS...          starts a program; sets the mark; "ok PID"
 //   first TITLE TIMEOUT_MS [snap]          the first damage of a window named TITLE made
-//                                          after the mark: "ok MS WINDOW X Y W H LATE"
+//                                          after the mark: "ok MS WINDOW X Y W H LATE" and
+//                                          that damage's bounds, when the window was made and
+//                                          mapped, and when the first window since the mark
+//                                          was made
 //   settled WINDOW                         compares the window now with its snapshot taken
 //                                          at its first damage
 //   window TITLE TIMEOUT_MS                a viewable window of that name: "ok WINDOW X Y W H"
@@ -26,7 +29,8 @@
 //   stroke HELD N CX CY R STEP PID XPID    N motions at 1 kHz round a circle; the CPU time
 //                                          of PID and of the X server XPID over them
 //   dump PATH                              the screen as a PPM file
-//   stop PID | selftest | quit
+//   stop PID                               ends the process and its process group
+//   selftest | quit
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -398,12 +402,19 @@ std::string first(const std::vector<std::string>& f)
                     XDestroyImage(w.snapshot);
                 w.snapshot = grab(id, 0, 0, w.w, w.h);
             }
+            // When the client's first window of all was made since the mark: for a program
+            // just started, the moment its toolkit had connected to the server.
+            Nanos earliest = w.created;
+            for (const auto& [other_id, other] : windows)
+                if (other.created >= mark)
+                    earliest = std::min(earliest, other.created);
             char s[64];
             std::snprintf(s, sizeof s, "%.3f ", ms(w.first_damage - mark));
-            char area[64];
-            std::snprintf(area, sizeof area, " %d %d %d %d", w.first_area.x, w.first_area.y,
-                          w.first_area.width, w.first_area.height);
-            return s + geometry(w) + " " + (w.mapped_before_damage ? "1" : "0") + area;
+            char rest[160];
+            std::snprintf(rest, sizeof rest, " %d %d %d %d %.3f %.3f %.3f", w.first_area.x,
+                          w.first_area.y, w.first_area.width, w.first_area.height,
+                          ms(w.created - mark), ms(w.mapped_at - mark), ms(earliest - mark));
+            return s + geometry(w) + " " + (w.mapped_before_damage ? "1" : "0") + rest;
         }
         if (now() > deadline)
             fail("no damaged window '" + title + "'");
@@ -690,6 +701,9 @@ std::string stop(const std::vector<std::string>& f)
         }
         pump(5);
     }
+    // Whatever the process left running in its group (a program that a tracer started) ends
+    // with it.
+    kill(-pid, SIGKILL);
     pump(0);
     return {};
 }

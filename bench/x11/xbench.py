@@ -16,6 +16,7 @@ import copy
 import os
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -125,7 +126,7 @@ class Run:
     """One run of the program or the floor: a fresh program folder, home and XDG folders in a
     temporary folder of its own, and the process started there."""
 
-    def __init__(self, bench, argv_of):
+    def __init__(self, bench, argv_of, extra_env=None):
         self.bench = bench
         self.agent = bench.agent
         self.tmp = tempfile.mkdtemp(prefix="kanji3-xbench-")
@@ -141,13 +142,38 @@ class Run:
                "LC_ALL": "C.UTF-8", "QT_LOGGING_RULES": "qt.multimedia*=false"}
         for path in (env["XDG_CONFIG_HOME"], env["XDG_DATA_HOME"], env["XDG_CACHE_HOME"]):
             os.makedirs(path)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.start_bus()
+        env.update(extra_env or {})
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        self.agent("clearenv")
-        for k, v in env.items():
-            self.agent("setenv", k, v)
-        self.log = os.path.join(self.tmp, "log")
-        argv = argv_of(self)
-        self.pid = int(self.agent("spawn", self.log, self.app, *argv)[0])
+        try:
+            self.agent("clearenv")
+            for k, v in env.items():
+                self.agent("setenv", k, v)
+            self.log = os.path.join(self.tmp, "log")
+            self.pid = int(self.agent("spawn", self.log, self.app, *argv_of(self))[0])
+        except BaseException:
+            self.end_bus()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+            raise
+
+    def start_bus(self):
+        """A session bus of the run's own, as a desktop has one: without it the toolkit would
+        start one through the X server (dbus-launch), which outlives the run and serves the
+        next. No services are started on demand."""
+        socket = os.path.join(self.tmp, "bus")
+        config = os.path.join(self.tmp, "bus.conf")
+        with open(config, "w") as f:
+            f.write('<busconfig><type>session</type><listen>unix:path=%s</listen>'
+                    '<policy context="default"><allow send_destination="*" eavesdrop="true"/>'
+                    '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>' % socket)
+        self.bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork",
+                                     "--nopidfile", "--print-address"],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL, text=True)
+        address = self.bus.stdout.readline().strip()  # printed once the bus listens
+        if not address:
+            raise Failure("no session bus could be started")
+        return address
 
     def first(self, title, timeout=15000, kind=None, timed=True):
         """The first damage of the window `title` made since the mark (the start or the click
@@ -166,6 +192,10 @@ class Run:
         area = tuple(int(v) for v in fields[7:11])
         if area != (0, 0, window.w, window.h):
             raise Failure("the first drawing into %s covers %s, not the whole window" % (title, area))
+        # The stages on the way, at the X server: the first window of the process (its
+        # toolkit connected), this window made, mapped, and drawn into.
+        window.earliest, window.made, window.mapped = (float(fields[i]) for i in (13, 11, 12))
+        window.drawn = ms
         if kind:
             self.bench.pending_checks.append((kind, window))
         return ms, window
@@ -208,8 +238,15 @@ class Run:
             pass
         return Failure("%s (screen in %s)" % (what, folder))
 
+    def end_bus(self):
+        self.bus.terminate()
+        self.bus.wait()
+
     def close(self):
-        self.agent("stop", self.pid)
+        try:
+            self.agent("stop", self.pid)
+        finally:
+            self.end_bus()
         if self.bench.keep:
             print("kept:", self.tmp, file=sys.stderr)
         else:
@@ -323,13 +360,15 @@ class Bench:
         try:
             s = {}
             s["startup"], window = run.first(TITLE, kind=TITLE)
+            s["startup stages"] = window
             run.idle()
             self.learn_menu("title", window)
             for round_ in range(ROUNDS):
                 for writing in (True, False):
                     kind = "writing" if writing else "reading"
-                    ms, _ = self.open_drill(run, writing)
+                    ms, drill = self.open_drill(run, writing)
                     s.setdefault(kind, []).append(ms)
+                    s.setdefault(kind + " stages", []).append(drill)
                     if writing and round_ == 0:
                         s["hover"], s["hover_x"] = run.stroke(False, self.events, self.board())
                         s["held"], s["held_x"] = run.stroke(True, self.events, self.board())
@@ -343,13 +382,15 @@ class Bench:
         run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
         try:
             s = {}
-            s["startup"], _ = run.first("floor 1", kind="floor odd")
+            s["startup"], window = run.first("floor 1", kind="floor odd")
+            s["startup stages"] = window
             run.idle()
             w, h = self.size.size
             for n in range(2, 2 + 2 * ROUNDS):
                 run.click(w // 2, h * 3 // 4, settle=True)
-                ms, _ = run.first("floor %d" % n, kind="floor even" if n % 2 == 0 else "floor odd")
+                ms, window = run.first("floor %d" % n, kind="floor even" if n % 2 == 0 else "floor odd")
                 s.setdefault("change", []).append(ms)
+                s.setdefault("change stages", []).append(window)
                 run.idle()
             return s
         finally:
@@ -369,8 +410,9 @@ class Bench:
         finally:
             run.close()
 
-    def program_road(self):
-        """The whole road of a day's use; VmHWM at the title's first frame and at its end."""
+    def program_road(self, at_end=None):
+        """The whole road of a day's use; VmHWM at the title's first frame and at its end.
+        `at_end(run)` looks at the process before it ends."""
         run = Run(self, lambda r: [os.path.join(r.app, "kanji3")])
         try:
             s = {}
@@ -420,17 +462,41 @@ class Bench:
             run.first(SCORE, 5000, timed=False)
             run.idle()
             s["road_kb"] = run.vmhwm_kb()
+            if at_end:
+                at_end(run)
             return s
         finally:
             run.close()
 
-    def floor_road(self):
+    def floor_road(self, at_end=None):
         run = Run(self, lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
         try:
             run.first("floor 1", timed=False)
             run.idle()
             kb = run.vmhwm_kb()
+            if at_end:
+                at_end(run)
             return {"title_kb": kb, "road_kb": kb}
+        finally:
+            run.close()
+
+    def started(self, program, argv_of=None, extra_env=None, look=None):
+        """One start of the program (or the floor) to its first window's first frame, the
+        process settled; `look(run)` looks at it before it ends. argv_of may wrap the start
+        in a tracer."""
+        own = (lambda r: [os.path.join(r.app, "kanji3")]) if program else \
+              (lambda r: [os.path.join(r.tmp, "floor"), "--stay"])
+        run = Run(self, (lambda r: argv_of(own(r))) if argv_of else own, extra_env)
+        try:
+            run.first(TITLE if program else "floor 1", 60000, timed=False)
+            run.idle(timeout=30000)
+            result = look(run) if look else None
+            if argv_of:
+                # A tracer writes its account once the process it traces has ended.
+                with open("/proc/%d/task/%d/children" % (run.pid, run.pid)) as f:
+                    for child in f.read().split():
+                        os.kill(int(child), signal.SIGTERM)
+            return result
         finally:
             run.close()
 
@@ -473,6 +539,18 @@ def record_timing(fig, pass_, prog, floor, stroke):
         fig.add(kind + " first", "program", pass_, prog[kind][0])
         fig.add(kind, "floor", pass_, floor["change"][1:])
         fig.add(kind + " first", "floor", pass_, floor["change"][0])
+    for side, s in (("program", prog), ("floor", floor)):
+        w = s["startup stages"]
+        fig.add("startup connect", side, pass_, w.earliest)
+        fig.add("startup build", side, pass_, w.made - w.earliest)
+        fig.add("startup map", side, pass_, w.mapped - w.made)
+        fig.add("startup paint", side, pass_, w.drawn - w.mapped)
+    for kind in ("writing", "reading"):
+        for side, windows in (("program", prog[kind + " stages"][1:]),
+                              ("floor", floor["change stages"][1:])):
+            fig.add(kind + " build", side, pass_, [w.made for w in windows])
+            fig.add(kind + " map", side, pass_, [w.mapped - w.made for w in windows])
+            fig.add(kind + " paint", side, pass_, [w.drawn - w.mapped for w in windows])
     fig.add("back", "program", pass_, prog["back"])
     fig.add("back", "floor", pass_, floor["change"][1:])
     for side, s in (("program", prog), ("floor", stroke)):
@@ -504,6 +582,20 @@ ROWS = [
 ]
 
 
+STAGES = [
+    ("startup connect", "start-up: exec → the process's first X window (libraries, QApplication)"),
+    ("startup build", "  → the title's window made (building the title)"),
+    ("startup map", "  → mapped"),
+    ("startup paint", "  → first frame (laying out, painting, handing over)"),
+    ("writing build", "title → writing: click → the drill's window made"),
+    ("writing map", "  → mapped"),
+    ("writing paint", "  → first frame"),
+    ("reading build", "title → reading: click → the drill's window made"),
+    ("reading map", "  → mapped"),
+    ("reading paint", "  → first frame"),
+]
+
+
 def fmt(value, unit):
     if value is None:
         return "—"
@@ -520,7 +612,6 @@ def shown_width(text):
 
 
 def table(fig, passes):
-    lines = []
     head = ["Figure", "Program", "Floor", "Ratio", "Ratio by pass", "Goal", "Verdict"]
     rows = []
     for figure, caption, unit, goal in ROWS:
@@ -535,6 +626,10 @@ def table(fig, passes):
             verdict = "met" if ratio <= goal else "MISSED"
         rows.append([caption, fmt(p, unit), fmt(f, unit), "%.2f" % ratio if ratio else "—",
                      " / ".join(by_pass), "≤ %.2f" % goal if goal else "", verdict])
+    return render(head, rows)
+
+
+def render(head, rows):
     widths = [max(shown_width(r[i]) for r in rows + [head]) for i in range(len(head))]
 
     def line(cells):
@@ -543,10 +638,19 @@ def table(fig, passes):
             pad = " " * (widths[i] - shown_width(c))
             padded.append(c + pad if i == 0 else pad + c)
         return "| " + " | ".join(padded) + " |"
-    lines.append(line(head))
-    lines.append("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-    lines += [line(r) for r in rows]
-    return "\n".join(lines)
+
+    lines = [line(head), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+    return "\n".join(lines + [line(r) for r in rows])
+
+
+def stage_table(fig):
+    """Where the time of the timed figures goes, at the X server: medians of each stage."""
+    head = ["Stage (medians; later openings for the changes)", "Program", "Floor", "Difference"]
+    rows = []
+    for figure, caption in STAGES:
+        p, f = fig.median(figure, "program"), fig.median(figure, "floor")
+        rows.append([caption, fmt(p, "ms"), fmt(f, "ms"), "%+.1f ms" % (p - f)])
+    return render(head, rows)
 
 
 def road_samples(bench, fig, passes, runs, slots):
@@ -585,6 +689,166 @@ def road_samples(bench, fig, passes, runs, slots):
         raise errors[0]
 
 
+# ---- where the time and the memory go --------------------------------------------------------
+
+def shared_objects(pid):
+    """The shared libraries mapped into a process, by file name."""
+    names = set()
+    with open("/proc/%d/maps" % pid) as f:
+        for line in f:
+            path = line.split()[-1] if len(line.split()) >= 6 else ""
+            if ".so" in os.path.basename(path):
+                names.add(os.path.basename(path))
+    return names
+
+
+def threads(pid):
+    """(name, CPU ms) of each thread of a process."""
+    out = []
+    for tid in sorted(os.listdir("/proc/%d/task" % pid), key=int):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                name = f.read().strip()
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                cpu = int(f.read().split()[0]) / 1e6
+        except OSError:
+            continue
+        out.append((name, cpu))
+    return out
+
+
+def resident_parts(pid):
+    """Resident kB by part of the address space: each file mapped, the heap, anonymous
+    memory (thread stacks, allocator arenas, shared memory of the X connection's images)."""
+    parts = {}
+    name = None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            fields = line.split()
+            if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                name = os.path.basename(fields[5]) if len(fields) >= 6 else "anonymous"
+                if name.startswith(("memfd:", "SYSV")):
+                    name = "the window images shared with the X server"
+            elif fields[0] == "Rss:":
+                parts[name] = parts.get(name, 0) + int(fields[1])
+    return parts
+
+
+def summary_of_parts(parts, count=8):
+    ranked = sorted(parts.items(), key=lambda kv: -kv[1])
+    return ", ".join("%s %.1f" % (n, kb / 1024) for n, kb in ranked[:count] if kb >= 256)
+
+
+def loader_statistics(path):
+    """The dynamic loader's own account of a start (LD_DEBUG=statistics)."""
+    with open(path, errors="replace") as f:
+        lines = [re.sub(r"^\s*\d+:\s*", "", l).strip() for l in f if l.strip()]
+    wanted = ("total startup time", "time needed for relocation", "number of relocations:",
+              "final number of loaded objects")
+    return [l for l in lines if l.startswith(wanted)]
+
+
+def syscall_summary(path, count=6):
+    """Total calls and the commonest system calls from an `strace -c` summary."""
+    rows = []
+    total = None
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if fields and fields[-1] == "total" and len(fields) >= 4:
+                total = int(fields[3])
+            elif len(fields) >= 5 and fields[0].replace(".", "").isdigit():
+                rows.append((int(fields[3]), fields[-1]))
+    rows.sort(reverse=True)
+    return total, ", ".join("%s %d" % (n, c) for c, n in rows[:count])
+
+
+def explain(bench, size):
+    """One start of each side looked at from outside: libraries, threads, the loader's and
+    the system calls' account, resident memory at the title and after the road."""
+    s = Size(bench, size)
+    bench.on(s)
+    try:
+        bench.program_timing()  # the menus of this size, not counted
+        print("\nWhere the time and the memory go (%d × %d, one run of each):" % size)
+        seen = {}
+        for side, program in (("program", True), ("floor", False)):
+            seen[side] = bench.started(program, look=lambda r: {
+                "libs": shared_objects(r.pid), "threads": threads(r.pid),
+                "parts": resident_parts(r.pid), "hwm": r.vmhwm_kb()})
+        p, f = seen["program"], seen["floor"]
+        extra = sorted(p["libs"] - f["libs"])
+        print("- Shared libraries mapped at the title's first frame: program %d, floor %d; only"
+              " the program's: %s" % (len(p["libs"]), len(f["libs"]), ", ".join(extra)))
+        for side in ("program", "floor"):
+            t = seen[side]["threads"]
+            print("- Threads of the %s at its first frame (CPU ms so far): %s"
+                  % (side, ", ".join("%s %.1f" % (n, c) for n, c in t)))
+        for side in ("program", "floor"):
+            folder = tempfile.mkdtemp(prefix="kanji3-xbench-ld-")
+            pid = bench.started(side == "program", extra_env={
+                "LD_DEBUG": "statistics", "LD_DEBUG_OUTPUT": os.path.join(folder, "ld")},
+                look=lambda r: r.pid)
+            stats = loader_statistics(os.path.join(folder, "ld.%d" % pid))
+            shutil.rmtree(folder)
+            print("- Dynamic loader of the %s (LD_DEBUG=statistics): %s" % (side, "; ".join(stats)))
+        if shutil.which("strace"):
+            for side in ("program", "floor"):
+                out = tempfile.mktemp(prefix="kanji3-xbench-strace-")
+                bench.started(side == "program",
+                              argv_of=lambda argv: ["/usr/bin/strace", "-f", "-c", "-o", out] + argv)
+                total, top = syscall_summary(out)
+                os.remove(out)
+                print("- System calls of the %s to its first frame, settled (strace -f -c): %s;"
+                      " commonest: %s" % (side, total, top))
+        for side in ("program", "floor"):
+            parts = seen[side]["parts"]
+            print("- Resident MB of the %s at its first frame (VmHWM %.1f), largest parts: %s"
+                  % (side, seen[side]["hwm"] / 1024, summary_of_parts(parts)))
+        only = sum(kb for n, kb in p["parts"].items() if n in extra)
+        more = {n: kb - f["parts"].get(n, 0) for n, kb in p["parts"].items() if n not in extra}
+        print("- The program's resident MB beyond the floor's at the first frame: %.1f in the %d"
+              " libraries only it maps; besides, %s"
+              % (only / 1024, len(extra), summary_of_parts(more, 6)))
+        after = {}
+        bench.program_road(at_end=lambda r: after.update(parts=resident_parts(r.pid),
+                                                         threads=threads(r.pid)))
+        print("- Resident MB of the program at the end of the road, largest parts: %s"
+              % summary_of_parts(after["parts"]))
+        grown = {n: kb - p["parts"].get(n, 0) for n, kb in after["parts"].items()}
+        print("- Grown over the road (MB): %s" % summary_of_parts(grown, 6))
+    finally:
+        s.close()
+
+
+def measure(bench, s, args):
+    """Every figure at one screen size: the timed samples one after the other, then the
+    road on many servers at once."""
+    bench.on(s)
+    selftest = s.agent("selftest")
+    if selftest[:3] != ["map_without_background=0", "map_with_background=1",
+                        "drawn_with_its_bounds=1"]:
+        raise SystemExit("the X server's damage reports are not as the timing needs: %s"
+                         % " ".join(selftest))
+    fig = Figures()
+    label = "%d × %d" % s.size
+    # One run of each, not counted: the files the runs read come into the page cache.
+    attempt(bench, "warm-up", bench.program_timing)
+    attempt(bench, "warm-up", bench.floor_timing)
+    bench.frames.clear()
+    for p in range(args.passes):
+        print("%s: pass %d of %d" % (label, p + 1, args.passes), file=sys.stderr, flush=True)
+        for _ in range(args.runs):
+            prog = attempt(bench, "program", bench.program_timing)
+            floor = attempt(bench, "floor", bench.floor_timing)
+            stroke = attempt(bench, "stroke floor", bench.floor_stroke)
+            record_timing(fig, p, prog, floor, stroke)
+    print("%s: the road, on %d X servers at once" % (label, args.slots), file=sys.stderr,
+          flush=True)
+    road_samples(bench, fig, args.passes, args.runs, args.slots)
+    return fig, selftest
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build")
@@ -595,6 +859,9 @@ def main():
     parser.add_argument("--slots", type=int, default=min(18, 2 * (os.cpu_count() or 1)),
                         help="X servers at once for the memory road")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
+    parser.add_argument("--explain", action="store_true",
+                        help="then look at one start of each side from outside: libraries,"
+                             " threads, the loader, system calls, resident memory")
     args = parser.parse_args()
 
     bench = Bench(args)
@@ -608,31 +875,12 @@ def main():
     started = time.monotonic()
     for size in sizes:
         s = Size(bench, size)
-        bench.on(s)
-        selftest = s.agent("selftest")
-        if selftest[:3] != ["map_without_background=0", "map_with_background=1",
-                            "drawn_with_its_bounds=1"]:
-            raise SystemExit("the X server's damage reports are not as the timing needs: %s"
-                             % " ".join(selftest))
-        fig = Figures()
+        try:
+            fig, selftest = measure(bench, s, args)
+        finally:
+            s.close()
         label = "%d × %d" % size
-        # One run of each, not counted: the files the runs read come into the page cache.
-        attempt(bench, "warm-up", bench.program_timing)
-        attempt(bench, "warm-up", bench.floor_timing)
-        bench.frames.clear()
-        for p in range(args.passes):
-            print("%s: pass %d of %d" % (label, p + 1, args.passes), file=sys.stderr, flush=True)
-            for _ in range(args.runs):
-                prog = attempt(bench, "program", bench.program_timing)
-                floor = attempt(bench, "floor", bench.floor_timing)
-                stroke = attempt(bench, "stroke floor", bench.floor_stroke)
-                record_timing(fig, p, prog, floor, stroke)
-        print("%s: the road, on %d X servers at once" % (label, args.slots), file=sys.stderr,
-              flush=True)
-        road_samples(bench, fig, args.passes, args.runs, args.slots)
-        frames = sorted(v for k, vs in bench.frames.items() for v in vs)
-        s.close()
-
+        frames = sorted(v for vs in bench.frames.values() for v in vs)
         print()
         print("Screen %s, no window manager: medians of %d passes × %d runs, program and floor"
               " by turns (board %s, pen %d px, %d motions per stroke at 1 kHz)"
@@ -641,10 +889,14 @@ def main():
         print()
         print(table(fig, args.passes))
         print()
+        print(stage_table(fig))
+        print()
         print("First frames checked: %d, each the new window's own ground colour; share of its"
               " pixels already as in the settled window: lowest %.3f, median %.3f."
               % (len(frames), frames[0], statistics.median(frames)))
-        print("X server self-test: %s." % ", ".join(selftest))
+        print("X server self-test: %s." % ", ".join(selftest), flush=True)
+    if args.explain:
+        explain(bench, sizes[0])
     for n in bench.notes:
         print("Note:", n)
     print("\nThe whole run took %.0f s." % (time.monotonic() - started))
