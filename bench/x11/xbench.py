@@ -3,7 +3,7 @@
 fastest that Qt does the same on this machine.
 
     xbench.py BUILD_DIR [--sizes 1920x1080,1024x768] [--passes 3] [--runs 9]
-                        [--events 500] [--slots N] [--keep]
+                        [--events 500] [--slots N] [--keep] [--explain]
 
 BUILD_DIR is a build of the program (Release) with the agent and the floor in it
 (scripts/bench.sh --x11 makes one). Every figure is measured under a private Xvfb with no
@@ -39,7 +39,7 @@ THE_END = "おわりです"
 
 # The ground colour of each window: the commonest colour of its first frame must be this one,
 # so the frame timed is the new window's own drawing and not what lay there before.
-GROUND = {TITLE: "ffff80", WRITING: "c0ffc0", READING: "efefef", SCORE: "ffffff",
+GROUND = {TITLE: "ffff80", WRITING: "c0ffc0", READING: "efefef",
           "floor odd": "efefef", "floor even": "ffff80"}
 
 # Motions of a stroke are this many pixels apart, as a quick hand moves between two events.
@@ -52,7 +52,7 @@ ROUNDS = 2
 
 
 class Failure(Exception):
-    pass
+    """A step that did not reach what it waited for; the sample is taken again."""
 
 
 # ---- the X server and the agent ----------------------------------------------------------------
@@ -117,6 +117,8 @@ class Agent:
 
 
 class Window:
+    """A top-level window as the agent names it: id and geometry."""
+
     def __init__(self, fields):
         self.id = int(fields[0])
         self.x, self.y, self.w, self.h = (int(v) for v in fields[1:5])
@@ -429,9 +431,7 @@ class Bench:
                     if problem == 9 and button == "cmdtugi":
                         break
                     try:
-                        took = self.agent("changed", drill.id, 5000)
-                        if os.environ.get("KANJI_XBENCH_STEPS"):
-                            print("step", problem, button, took, file=sys.stderr)
+                        self.agent("changed", drill.id, 5000)
                     except Failure as e:
                         raise run.failed("writing drill, problem %d, %s: %s" % (problem + 1, button, e))
                     run.idle()
@@ -457,8 +457,11 @@ class Bench:
                     break
                 # The sentence hides while the result shows, and comes back with the next
                 # problem after the drill's pause.
-                self.agent("wait_pixel", *probe, 255, 255, 255, 0, 5000)
-                self.agent("wait_pixel", *probe, 255, 255, 255, 1, 5000)
+                try:
+                    self.agent("wait_pixel", *probe, 255, 255, 255, 0, 5000)
+                    self.agent("wait_pixel", *probe, 255, 255, 255, 1, 5000)
+                except Failure as e:
+                    raise run.failed("reading drill, problem %d: %s" % (problem + 1, e))
             run.first(SCORE, 5000, timed=False)
             run.idle()
             s["road_kb"] = run.vmhwm_kb()
@@ -476,7 +479,7 @@ class Bench:
             kb = run.vmhwm_kb()
             if at_end:
                 at_end(run)
-            return {"title_kb": kb, "road_kb": kb}
+            return {"title_kb": kb, "writing_kb": kb, "road_kb": kb}
         finally:
             run.close()
 
@@ -563,18 +566,20 @@ def record_timing(fig, pass_, prog, floor, stroke):
 def record_road(fig, pass_, side, s):
     fig.add("road", side, pass_, s["road_kb"] / 1024.0)
     fig.add("title memory", side, pass_, s["title_kb"] / 1024.0)
+    fig.add("writing memory", side, pass_, s["writing_kb"] / 1024.0)
 
 
 ROWS = [
     # figure, caption, unit, goal
     ("startup", "start-up: exec to the title's first frame", "ms", 1.30),
     ("writing", "title → writing drill (later openings)", "ms", 1.30),
+    ("writing first", "  the first opening in the process", "ms", None),
     ("reading", "title → reading drill (later openings)", "ms", 1.30),
-    ("writing first", "  the same, first opening in the process", "ms", None),
-    ("reading first", "  the same, first opening in the process", "ms", None),
+    ("reading first", "  the first opening in the process", "ms", None),
     ("back", "drill → title (menu もどる)", "ms", None),
     ("road", "peak memory (VmHWM), the whole road", "MB", 1.50),
     ("title memory", "  VmHWM at the title's first frame", "MB", None),
+    ("writing memory", "  VmHWM after the writing run", "MB", None),
     ("drawing", "stroke: drawing CPU per motion beyond taking it", "µs", 1.20),
     ("held", "  CPU per motion, button held", "µs", None),
     ("hover", "  CPU per motion, no button (taking the event)", "µs", None),
