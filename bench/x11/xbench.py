@@ -768,6 +768,39 @@ def syscall_summary(path, count=6):
     return total, ", ".join("%s %d" % (n, c) for c, n in rows[:count])
 
 
+DRAWING_REQUESTS = ("ClearArea", "CopyArea", "CopyPlane", "PolyPoint", "PolyLine",
+                    "PolySegment", "PolyRectangle", "PolyArc", "FillPoly", "PolyFillRectangle",
+                    "PolyFillArc", "PutImage", "PolyText8", "PolyText16", "ImageText8",
+                    "ImageText16")
+
+
+def first_drawing(trace_path, size):
+    """From an xtrace log of the program: how its full-screen window was made, and the first
+    request that drew into it after it was mapped."""
+    window = made = drawn = None
+    mapped = False
+    with open(trace_path, errors="replace") as f:
+        for line in f:
+            if window is None:
+                m = re.search(r"CreateWindow .*window=(0x[0-9a-f]+) .*width=%d height=%d .*"
+                              r"value-list=\{(.*)\}" % size, line)
+                if m:
+                    window, made = m.group(1), m.group(2)
+                    made = "background-pixmap=None" if "background-pixmap=None" in made else \
+                        re.sub(r" .*", "", made)
+                continue
+            if re.search(r"MapWindow window=%s" % window, line):
+                mapped = True
+            elif mapped and re.search(r"(drawable|window)=%s\b" % window, line) and \
+                    any(re.search(r"\b%s\b" % r, line) for r in DRAWING_REQUESTS):
+                m = re.search(r"(\S*?)-?Request\([\d,]+\): (\w+) ", line)
+                wanted = re.findall(r"(?<![\w-])(?:src-width|src-height|dst-x|dst-y|width|height|x|y)=\d+",
+                                    line)
+                drawn = " ".join(filter(None, [m.group(1), m.group(2)] + wanted))
+                break
+    return made, drawn
+
+
 def explain(bench, size):
     """One start of each side looked at from outside: libraries, threads, the loader's and
     the system calls' account, resident memory at the title and after the road."""
@@ -806,6 +839,19 @@ def explain(bench, size):
                 os.remove(out)
                 print("- System calls of the %s to its first frame, settled (strace -f -c): %s;"
                       " commonest: %s" % (side, total, top))
+        if shutil.which("xtrace"):
+            # The window as Qt makes it, and what first draws into it, request by request.
+            number = next(n for n in range(40, 400)
+                          if not os.path.exists("/tmp/.X11-unix/X%d" % n)
+                          and not os.path.exists("/tmp/.X%d-lock" % n))
+            out = tempfile.mktemp(prefix="kanji3-xbench-xtrace-")
+            bench.started(True, argv_of=lambda argv: [
+                shutil.which("xtrace"), "-n", "-o", out, "-d", s.xvfb.display,
+                "-D", ":%d" % number, "--"] + argv, extra_env={"DISPLAY": ":%d" % number})
+            made, drawn = first_drawing(out, size)
+            os.remove(out)
+            print("- The title's window as Qt makes it (xtrace): CreateWindow with %s; the first"
+                  " request drawing into it after its MapWindow: %s" % (made, drawn))
         for side in ("program", "floor"):
             parts = seen[side]["parts"]
             print("- Resident MB of the %s at its first frame (VmHWM %.1f), largest parts: %s"
