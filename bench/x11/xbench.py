@@ -28,6 +28,7 @@ import unicodedata
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+sys.dont_write_bytecode = True  # nothing written into the source tree
 
 import layout  # noqa: E402  (the program's own layout tables, read as the program reads them)
 
