@@ -6,10 +6,11 @@
 // Every top-level window that appears (a child of the root window: there is no window
 // manager) gets a damage object at once, on its CreateNotify, before the client can have
 // drawn into it: its client maps it, waits for the Expose, and only then paints. The first
-// DamageNotify of the window is then the first drawing into it that the X server did.
+// DamageNotify of the window is then the first drawing into it that the X server did. A
+// window that is mapped already when its object is made is reported as late: an object made
+// on a mapped window reports the whole window at once, drawn or not.
 //
-//   clearenv | setenv NAME VALUE | unsetenv NAME
-//                                          the environment of the programs started next
+//   clearenv | setenv NAME VALUE           the environment of the programs started next
 //   spawn LOG CWD PROGRAM ARGS...          starts a program; sets the mark; "ok PID"
 //   first TITLE TIMEOUT_MS [snap]          the first damage of a window named TITLE made
 //                                          after the mark: "ok MS WINDOW X Y W H LATE" and
@@ -18,13 +19,12 @@
 //                                          was made
 //   settled WINDOW                         compares the window now with its snapshot taken
 //                                          at its first damage
-//   window TITLE TIMEOUT_MS                a viewable window of that name: "ok WINDOW X Y W H"
 //   popup TIMEOUT_MS                       an override-redirect window mapped after the mark
 //   idle QUIET_MS TIMEOUT_MS PID...        waits until none of the processes used the CPU
 //                                          for QUIET_MS
 //   move X Y | click [X Y] | key KEYSYM    input; click and key set the mark first
 //   arm WINDOW | changed WINDOW TIMEOUT_MS the next damage of an existing window
-//   pixel X Y | wait_pixel X Y R G B EQUAL TIMEOUT_MS
+//   wait_pixel X Y R G B EQUAL TIMEOUT_MS  until the screen's pixel is (or is not) that colour
 //   menu_height WINDOW                     rows down to the menu bar's bottom line
 //   stroke HELD N CX CY R STEP PID XPID    N motions at 1 kHz round a circle; the CPU time
 //                                          of PID and of the X server XPID over them
@@ -446,26 +446,6 @@ std::string settled(const std::vector<std::string>& f)
     return s;
 }
 
-std::string window(const std::vector<std::string>& f)
-{
-    const std::string title = f.at(1);
-    const Nanos deadline = now() + Nanos(number(f, 2)) * 1'000'000;
-    for (;;) {
-        pump(0);
-        for (auto& [id, w] : windows) {
-            if (!w.mapped)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(dpy, id, &attributes) && attributes.map_state == IsViewable
-                && title_of(id) == title)
-                return geometry(w);
-        }
-        if (now() > deadline)
-            fail("no window '" + title + "'");
-        pump(5);
-    }
-}
-
 std::string popup(const std::vector<std::string>& f)
 {
     const Nanos deadline = now() + Nanos(number(f, 1)) * 1'000'000;
@@ -578,17 +558,6 @@ std::string changed(const std::vector<std::string>& f)
             fail("no change");
         pump(5);
     }
-}
-
-std::string pixel(const std::vector<std::string>& f)
-{
-    XImage* image = grab(root, int(number(f, 1)), int(number(f, 2)), 1, 1);
-    if (!image)
-        fail("no pixel");
-    const std::uint32_t c = pixel_of(image, 0, 0);
-    XDestroyImage(image);
-    return std::to_string((c >> 16) & 255) + " " + std::to_string((c >> 8) & 255) + " "
-        + std::to_string(c & 255);
 }
 
 std::string wait_pixel(const std::vector<std::string>& f)
@@ -811,18 +780,12 @@ std::string run(const std::vector<std::string>& f)
         child_env.clear();
         return {};
     }
-    if (c == "unsetenv") {
-        child_env.erase(f.at(1));
-        return {};
-    }
     if (c == "spawn")
         return spawn(f);
     if (c == "first")
         return first(f);
     if (c == "settled")
         return settled(f);
-    if (c == "window")
-        return window(f);
     if (c == "popup")
         return popup(f);
     if (c == "idle")
@@ -840,8 +803,6 @@ std::string run(const std::vector<std::string>& f)
         return arm(f);
     if (c == "changed")
         return changed(f);
-    if (c == "pixel")
-        return pixel(f);
     if (c == "wait_pixel")
         return wait_pixel(f);
     if (c == "menu_height")
