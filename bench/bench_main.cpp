@@ -8,21 +8,17 @@
 // The windows are opened offscreen on one 1920 × 1080 screen unless QT_QPA_PLATFORM is set
 // (scripts/bench.sh --x11 runs them under Xvfb).
 
+#include "app/navigator.h"
+#include "app/startup.h"
 #include "bench/alloc_count.h"
 #include "bench/support.h"
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/layout.h"
-#include "core/settings_store.h"
-#include "core/startup.h"
-#include "core/windows.h"
-#include "platform/file_widgets.h"
-#include "platform/picture_box.h"
-#include "problems/problem_file.h"
+#include "data/app_state.h"
+#include "data/store.h"
+#include "platform/layout.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
-#include "records/results_file.h"
 #include "title/frmhyosi.h"
+#include "widgets/picture_box.h"
 #include "writing/frmkanjik.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +27,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -63,6 +60,8 @@ struct Setup {
     QString floor;       // the bare window, started as a child
     QString child_folder;
     bench::ProgramFolder* folder = nullptr;
+    data::Store* store = nullptr;
+    Navigator* navigator = nullptr;
 };
 Setup g;
 
@@ -174,9 +173,9 @@ Window* opened(const char* name, const std::function<void()>& open)
 
 frmhyosi* title_with_set(bool writing)
 {
-    auto* title = opened<frmhyosi>("frmhyosi", [] { open_frmhyosi(); });
-    (writing ? title->opkaki : title->opyomi)->click();
-    title->File1->setCurrentRow(0);
+    auto* title = opened<frmhyosi>("frmhyosi", [] { g.navigator->open_title(); });
+    bench::click(title, writing ? "opkaki" : "opyomi");
+    bench::named<QListWidget>(title, "File1")->setCurrentRow(0);
     bench::settle();
     return title;
 }
@@ -184,9 +183,9 @@ frmhyosi* title_with_set(bool writing)
 frmkanjik* drill_at_last_problem()
 {
     frmhyosi* title = title_with_set(true);
-    auto* drill = opened<frmkanjik>("frmkanjik", [title] { title->cmdok->click(); });
+    auto* drill = opened<frmkanjik>("frmkanjik", [title] { bench::click(title, "cmdok"); });
     for (int i = 0; i < 9; ++i)
-        drill->cmdtugi->click();
+        bench::click(drill, "cmdtugi");
     bench::settle();
     return drill;
 }
@@ -230,38 +229,38 @@ const char* target_of(Change c)
 
 void window_change(benchmark::State& state, const std::string& name, Change c)
 {
-    core::AppState& s = core::app_state();
-    const QString results = g.folder->file(QString::fromLatin1(records::kSharedResultsFile));
+    data::AppState& s = data::app_state();
+    const QString results = g.folder->file(QString::fromLatin1(data::kSharedResultsFile));
     for (auto _ : state) {
         s.use_records = true;
         s.learner_chosen = false;
-        records::write_results(results, bench::sample_records(99));
+        data::write_text_file(results, data::results_text(bench::sample_records(99)));
         std::function<void()> act;
         std::function<void(QWidget*)> after;
         switch (c) {
         case Change::TitleToWriting:
         case Change::TitleToReading: {
             frmhyosi* title = title_with_set(c == Change::TitleToWriting);
-            act = [title] { title->cmdok->click(); };
+            act = [title] { bench::click(title, "cmdok"); };
             break;
         }
         case Change::DrillToScore: {
             frmkanjik* drill = drill_at_last_problem();
             // "つぎ" on the tenth problem; the question whether to look at the answers first
             // is answered No.
-            act = [drill] { drill->cmdtugi->click(); };
+            act = [drill] { bench::click(drill, "cmdtugi"); };
             break;
         }
         case Change::ScoreToResults: {
             frmkanjik* drill = drill_at_last_problem();
-            auto* score = opened<frmtokuten>("frmtokuten", [drill] { drill->cmdtugi->click(); });
-            act = [score] { score->cmdkekka->click(); };
+            auto* score = opened<frmtokuten>("frmtokuten", [drill] { bench::click(drill, "cmdtugi"); });
+            act = [score] { bench::click(score, "cmdkekka"); };
             after = [](QWidget* w) { static_cast<QDialog*>(w)->reject(); };
             break;
         }
         case Change::TitleToEditor: {
             frmhyosi* title = title_with_set(false);
-            act = [title] { title->cmdmondai->click(); };
+            act = [title] { bench::click(title, "cmdmondai"); };
             break;
         }
         }
@@ -273,7 +272,7 @@ void window_change(benchmark::State& state, const std::string& name, Change c)
         }
         record(state, name, ms);
         if (c == Change::DrillToScore
-            && records::read_results(results).records.size() != records::kMaxRecords) {
+            && g.store->read_results(std::nullopt).records.size() != data::kMaxRecords) {
             state.SkipWithError("the run was not appended to the results file");
             close_all();
             return;
@@ -320,18 +319,26 @@ void bare_change(benchmark::State& state, const std::string& name, const char* t
 
 struct Board {
     frmkanjik* drill = nullptr;
-    platform::PictureBox* box = nullptr;
+    widgets::PictureBox* box = nullptr;
     int point = 0;
 };
+
+// The drill's scale, from its board: 500 design pixels wide.
+float board_scale(const Board& b)
+{
+    return static_cast<float>(b.box->width()) / 500.0f;
+}
 
 // The writing drill at 1920 × 1080 with the widest line, a stroke begun on its board.
 Board open_board()
 {
     Board b;
-    problems::read_problem_file(g.folder->file(g.folder->first_set()), true, core::app_state());
-    b.drill = opened<frmkanjik>("frmkanjik", [] { open_frmkanjik(); });
-    b.box = b.drill->pickotae;
-    b.box->set_draw_width(core::placed(b.drill->scale(), kWidestLine));
+    data::AppState& s = data::app_state();
+    s.problems = *data::read_problem_set(g.folder->file(g.folder->first_set()));
+    s.kaki_mode = true;
+    b.drill = opened<frmkanjik>("frmkanjik", [] { g.navigator->open_drill(); });
+    b.box = bench::named<widgets::PictureBox>(b.drill, "pickotae");
+    b.box->set_draw_width(platform::placed(board_scale(b), kWidestLine));
     bench::press_on(b.box, bench::stroke_point(b.box->size(), 0));
     bench::settle();
     return b;
@@ -343,7 +350,7 @@ void segment_program(benchmark::State& state, const std::string& name, int event
     g_values["board/width"] = b.box->width();
     g_values["board/height"] = b.box->height();
     g_values["board/line"] = b.box->draw_width();
-    g_values["board/scale"] = b.drill->scale();
+    g_values["board/scale"] = board_scale(b);
     for (auto _ : state) {
         FrameWatch watch(FrameWatch::widget(b.box));
         const auto start = Clock::now();
@@ -530,11 +537,10 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
     const QString set = g.folder->file(g.folder->first_set());
     const QString set_copy = g.folder->file(QStringLiteral("bench_copy.ka3"));
     const QString results = g.folder->file(QStringLiteral("k3bench.dat"));
-    const QList<records::Record> hundred = bench::sample_records(records::kMaxRecords);
-    records::write_results(results, hundred);
-    core::AppState loaded;
-    problems::read_problem_file(set, true, loaded);
-    problems::save_problem_file(set_copy, loaded);
+    const QList<data::Record> hundred = bench::sample_records(data::kMaxRecords);
+    data::write_text_file(results, data::results_text(hundred));
+    const data::ProblemSet loaded = *data::read_problem_set(set);
+    data::write_text_file(set_copy, *data::problem_set_text(loaded));
     QByteArray bytes;
     {
         QFile f(work == FileWork::ReadSet || work == FileWork::WriteSet ? set_copy : results);
@@ -548,17 +554,17 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
         bool ok = true;
         if (program) {
             switch (work) {
-            case FileWork::ReadSet: {
-                core::AppState into;
-                ok = problems::read_problem_file(set, true, into);
+            case FileWork::ReadSet:
+                ok = data::read_problem_set(set).has_value();
                 break;
-            }
-            case FileWork::WriteSet: ok = bool(problems::save_problem_file(set_copy, loaded)); break;
+            case FileWork::WriteSet:
+                ok = data::write_text_file(set_copy, *data::problem_set_text(loaded)) == data::WriteError::None;
+                break;
             case FileWork::ReadResults:
-                ok = records::read_results(results).records.size() == records::kMaxRecords;
+                ok = data::parse_results(data::read_text_file(results)).records.size() == data::kMaxRecords;
                 break;
             case FileWork::WriteResults:
-                ok = records::write_results(results, hundred) == core::WriteError::None;
+                ok = data::write_text_file(results, data::results_text(hundred)) == data::WriteError::None;
                 break;
             }
         } else {
@@ -741,16 +747,16 @@ int main(int argc, char* argv[])
     bench::choose_platform(screens.path());
     qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
 
-    core::set_application_attributes();
+    app::set_application_attributes();
     QApplication application(argc, argv);
-    core::prepare_application(application);
+    app::prepare_application(application);
     application.setQuitOnLastWindowClosed(false);
 
     g.app_dir = QStringLiteral(KANJI_APP_DIR);
     g.probe = QStringLiteral(KANJI_BENCH_PROBE);
     g.floor = QStringLiteral(KANJI_BENCH_FLOOR);
-    // The children's folder first: each folder points the program at itself when made, and
-    // this process works in the second.
+    // The children's folder first: each folder points the per-user settings at itself when
+    // made, and this process works in the second.
     bench::ProgramFolder children(g.app_dir);
     g.child_folder = children.path();
     qputenv("XDG_CONFIG_HOME", children.file(QStringLiteral(".config")).toLocal8Bit());
@@ -761,10 +767,11 @@ int main(int argc, char* argv[])
         return 1;
     }
     bench::PromptServices prompts;
-    core::load_settings_file();
-    core::load_records_flag();
-    platform::preload_sound(core::program_file(QString::fromLatin1(core::kSoundRight)));
-    platform::preload_sound(core::program_file(QString::fromLatin1(core::kSoundWrong)));
+    data::Store store(folder.path());
+    app::load_shared_state(store);
+    Navigator navigator(store);
+    g.store = &store;
+    g.navigator = &navigator;
 
     register_all();
     benchmark::Initialize(&argc, argv);

@@ -8,22 +8,24 @@
 //       problem editor) and writes "road <peak resident kB>" at its end.
 // The user's questions are answered at once; everything else is the program's own code.
 
+#include "app/navigator.h"
+#include "app/startup.h"
 #include "bench/support.h"
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/startup.h"
-#include "platform/file_widgets.h"
-#include "platform/picture_box.h"
+#include "data/app_state.h"
+#include "data/drill.h"
+#include "data/store.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
+#include "widgets/picture_box.h"
 #include "writing/frmkanjik.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -64,65 +66,77 @@ Window* frame_of(const char* name, const std::function<void()>& open)
     return window;
 }
 
-void choose_first_set(frmhyosi* title, QPushButton* kind)
+void choose_first_set(frmhyosi* title, const char* kind)
 {
-    kind->click();
-    title->File1->setCurrentRow(0);
+    bench::click(title, kind);
+    bench::named<QListWidget>(title, "File1")->setCurrentRow(0);
 }
 
 void writing_run(frmhyosi* title)
 {
-    choose_first_set(title, title->opkaki);
-    auto* drill = frame_of<frmkanjik>("frmkanjik", [title] { title->cmdok->click(); });
+    choose_first_set(title, "opkaki");
+    auto* drill = frame_of<frmkanjik>("frmkanjik", [title] { bench::click(title, "cmdok"); });
+    auto* board = bench::named<widgets::PictureBox>(drill, "pickotae");
     int point = 0;
     for (int problem = 0; problem < 10; ++problem) {
-        platform::PictureBox* board = drill->pickotae;
         bench::press_on(board, bench::stroke_point(board->size(), point));
         for (int i = 0; i < 300; ++i)
             bench::move_on(board, bench::stroke_point(board->size(), ++point));
         bench::release_on(board, bench::stroke_point(board->size(), point));
         QCoreApplication::processEvents();
-        drill->cmdtasikame->click();
-        drill->cmdmaru->click();
+        bench::click(drill, "cmdtasikame");
+        bench::click(drill, "cmdmaru");
         QCoreApplication::processEvents();
         if (problem < 9)
-            drill->cmdtugi->click();
+            bench::click(drill, "cmdtugi");
     }
-    drill->mnudasu->trigger();
+    bench::named<QAction>(drill, "mnudasu")->trigger();
     QCoreApplication::processEvents();
 }
 
 void look_at_results(frmtokuten* score)
 {
     bench::FrameWatch watch(bench::FrameWatch::window_named(QStringLiteral("frmkekka")));
-    watch.on_frame([score] {
-        if (frmkekka* results = score->results_window())
-            results->cmdok->click();
+    watch.on_frame([] {
+        if (QWidget* results = bench::top_window(QStringLiteral("frmkekka")))
+            bench::click(results, "cmdok");
     });
-    score->cmdkekka->click();
+    bench::click(score, "cmdkekka");
     if (!watch.done())
         fail("frmkekka");
 }
 
+// The reading of the problem on show, found from the sentence the child sees.
+QString reading_on_show(frmkanjiy1* drill)
+{
+    const QString shown = bench::named<QLabel>(drill, "lblmondai")->text();
+    const data::ProblemSet& set = data::app_state().problems;
+    for (int k = 0; k < data::kProblemSlots; ++k)
+        if (data::with_span_replaced(set.mondai_text[k], set.mondai_pos[k], set.mondai_len[k],
+                                     set.mondai_kanji[k]) == shown)
+            return data::span_of(set.mondai_text[k], set.mondai_pos[k], set.mondai_len[k]);
+    return {};
+}
+
 void reading_run(frmhyosi* title)
 {
-    choose_first_set(title, title->opyomi);
+    choose_first_set(title, "opyomi");
     QPointer<frmkanjiy1> drill =
-        frame_of<frmkanjiy1>("frmkanjiy1", [title] { title->cmdok->click(); });
-    drill->pause_timer->setInterval(0);
+        frame_of<frmkanjiy1>("frmkanjiy1", [title] { bench::click(title, "cmdok"); });
+    QPointer<QTimer> pause = bench::named<QTimer>(drill, "pause_timer");
+    pause->setInterval(0);
     for (int problem = 0; problem < 10; ++problem) {
-        const QString reading = core::app_state().mondai_kanji[drill->jyunban[problem]];
         // Typed on the kana keyboard, key by key.
-        for (const QChar c : reading) {
-            for (QPushButton* key : drill->lbl1)
-                if (key->text() == c) {
+        for (const QChar c : reading_on_show(drill)) {
+            for (QPushButton* key : drill->findChildren<QPushButton*>())
+                if (key->objectName().startsWith(u"lbl1(") && key->text() == c) {
                     key->click();
                     break;
                 }
         }
-        drill->cmdtasikame->click();
+        bench::click(drill, "cmdtasikame");
         // The last pause opens the score screen and closes the drill.
-        while (drill && drill->pause_timer->isActive())
+        while (pause && pause->isActive())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
     }
@@ -130,7 +144,7 @@ void reading_run(frmhyosi* title)
 
 void road()
 {
-    core::app_state().use_records = true;
+    data::app_state().use_records = true;
     bench::settle();
     auto* title = bench::open_window<frmhyosi>(QStringLiteral("frmhyosi"));
     if (!title)
@@ -138,20 +152,19 @@ void road()
 
     writing_run(title);
     // The tenth problem's "つぎ": the question whether to look at the answers is answered No.
-    auto* score = frame_of<frmtokuten>("frmtokuten", [title] {
-        auto* drill = bench::open_window<frmkanjik>(QStringLiteral("frmkanjik"));
-        drill->cmdtugi->click();
+    auto* score = frame_of<frmtokuten>("frmtokuten", [] {
+        bench::click(bench::open_window<frmkanjik>(QStringLiteral("frmkanjik")), "cmdtugi");
     });
     look_at_results(score);
-    title = frame_of<frmhyosi>("frmhyosi", [score] { score->Command2->click(); });
+    title = frame_of<frmhyosi>("frmhyosi", [score] { bench::click(score, "Command2"); });
 
     // The reading drill ends by itself after the tenth pause.
     auto* reading_score = frame_of<frmtokuten>("frmtokuten", [title] { reading_run(title); });
-    title = frame_of<frmhyosi>("frmhyosi", [reading_score] { reading_score->Command2->click(); });
+    title = frame_of<frmhyosi>("frmhyosi", [reading_score] { bench::click(reading_score, "Command2"); });
 
-    auto* editor = frame_of<frmmondai>("frmmondai", [title] { title->cmdmondai->click(); });
+    auto* editor = frame_of<frmmondai>("frmmondai", [title] { bench::click(title, "cmdmondai"); });
     for (int i = 0; i < 10; ++i)
-        editor->cmdtugi->click();
+        bench::click(editor, "cmdtugi");
     QCoreApplication::processEvents();
     finish("road");
 }
@@ -167,10 +180,11 @@ int main(int argc, char* argv[])
     const bool whole_road = std::strcmp(argv[1], "road") == 0;
 
     // As the program's main does, with the program folder given.
-    core::set_application_attributes();
+    app::set_application_attributes();
     QApplication application(argc, argv);
-    core::prepare_application(application);
-    core::set_program_folder(QString::fromLocal8Bit(argv[2]));
+    app::prepare_application(application);
+    data::Store store(QString::fromLocal8Bit(argv[2]));
+    app::load_shared_state(store);
 
     std::unique_ptr<bench::PromptServices> prompts;
     if (whole_road)
@@ -182,6 +196,7 @@ int main(int argc, char* argv[])
         else
             finish("painted");
     });
-    core::start_up();
+    Navigator navigator(store);
+    navigator.start();
     return application.exec();
 }

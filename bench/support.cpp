@@ -1,7 +1,7 @@
 #include "bench/support.h"
 
-#include "core/folders.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -41,17 +41,13 @@ ProgramFolder::ProgramFolder(const QString& source)
             continue;
         QFile::copy(entry.filePath(), file(entry.fileName()));
     }
-    core::set_program_folder(path());
     const QString config = file(QStringLiteral(".config"));
     QDir().mkpath(config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
 }
 
-ProgramFolder::~ProgramFolder()
-{
-    core::set_program_folder(QString());
-}
+ProgramFolder::~ProgramFolder() = default;
 
 QString ProgramFolder::file(const QString& name) const
 {
@@ -204,9 +200,25 @@ void settle()
     }
 }
 
-QList<records::Record> sample_records(int count)
+QObject* named_object(QWidget* window, const char* name)
 {
-    QList<records::Record> records;
+    QObject* found = window->findChild<QObject*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("%s has no control named %s", qPrintable(window->objectName()), name);
+    return found;
+}
+
+void click(QWidget* window, const char* name)
+{
+    auto* button = qobject_cast<QAbstractButton*>(named_object(window, name));
+    if (!button)
+        qFatal("%s is not a button", name);
+    button->click();
+}
+
+QList<data::Record> sample_records(int count)
+{
+    QList<data::Record> records;
     for (int i = 0; i < count; ++i)
         records.append({QStringLiteral("たろう"), QStringLiteral("26/12/%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                         QStringLiteral("３年"), QStringLiteral("かく,01がっこう"),

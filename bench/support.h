@@ -3,8 +3,8 @@
 // services that answer the program's questions at once, and a watch for the first frame
 // that a window paints.
 
-#include "platform/platform.h"
-#include "records/results_file.h"
+#include "data/results.h"
+#include "platform/services.h"
 
 #include <QObject>
 #include <QPointF>
@@ -34,7 +34,7 @@ void choose_platform(const QString& folder);
 
 // A temporary program folder holding copies of the data files of the built program folder
 // (settings, learner list, results, sounds, problem sets), with the per-user settings
-// pointed into it too. The program's folder is set to it for the object's lifetime.
+// pointed into it too.
 class ProgramFolder {
 public:
     explicit ProgramFolder(const QString& source);
@@ -62,7 +62,7 @@ public:
     std::optional<QColor> color_dialog(QWidget*, const QColor&) override;
     QString open_file_dialog(QWidget*, const QString&, const QString&) override;
     QString save_file_dialog(QWidget*, const QString&, const QString&, const QString&) override;
-    void play_sound_async(const QString& path) override { m_real.play_sound_async(path); }
+    void play_sound(platform::Sound sound) override { m_real.play_sound(sound); }
     QDate today() override { return m_real.today(); }
     double uniform_random() override { return m_real.uniform_random(); }
     void end_program() override { ++ended; }
@@ -107,6 +107,16 @@ private:
     Clock::time_point m_end;
 };
 
+// The control of `window` with this object name; the benchmark stops when there is none.
+QObject* named_object(QWidget* window, const char* name);
+template <class T>
+T* named(QWidget* window, const char* name)
+{
+    return static_cast<T*>(named_object(window, name));
+}
+// Clicks the named button of `window`.
+void click(QWidget* window, const char* name);
+
 // The open top-level window with this object name, or nullptr.
 QWidget* top_window(const QString& name);
 template <class Window>
@@ -129,7 +139,7 @@ void release_on(QWidget* board, QPointF at);
 void settle();
 
 // `count` records of runs, as the score screen appends them.
-QList<records::Record> sample_records(int count);
+QList<data::Record> sample_records(int count);
 
 // VmHWM of this process in kilobytes: the most resident memory it has held.
 long peak_resident_kb();

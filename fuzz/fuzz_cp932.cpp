@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "core/cp932.h"
+#include "data/cp932.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ QString hex(QStringView s)
 
 QString check_decoding(const QByteArray& bytes)
 {
-    const auto text = core::from_cp932(bytes);
+    const auto text = data::from_cp932(bytes);
     if (!text)
         return {};
-    const auto again = core::to_cp932(*text);
+    const auto again = data::to_cp932(*text);
     if (!again)
         return QStringLiteral("decoded text does not encode: ") + hex(*text);
-    const auto back = core::from_cp932(*again);
+    const auto back = data::from_cp932(*again);
     if (!back || *back != *text)
         return QStringLiteral("decoded text changes when written back: ") + hex(*text);
     return {};
@@ -51,17 +51,17 @@ QString check_decoding(const QByteArray& bytes)
 
 QString check_encoding(const QString& text)
 {
-    const auto bytes = core::to_cp932(text);
-    const qsizetype bad = core::first_non_cp932(text);
+    const auto bytes = data::to_cp932(text);
+    const qsizetype bad = data::first_non_cp932(text);
     if (bytes.has_value() != (bad < 0))
         return QStringLiteral("first_non_cp932 disagrees with to_cp932: ") + hex(text);
     if (!bytes) {
-        if (!core::to_cp932(QStringView(text).first(bad)))
+        if (!data::to_cp932(QStringView(text).first(bad)))
             return QStringLiteral("text before the first bad character does not encode: ")
                 + hex(text);
         return {};
     }
-    const auto back = core::from_cp932(*bytes);
+    const auto back = data::from_cp932(*bytes);
     if (!back)
         return QStringLiteral("encoded text does not decode: ") + hex(text);
     QString expected = text;

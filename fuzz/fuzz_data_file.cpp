@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "core/cp932.h"
-#include "core/data_file.h"
+#include "data/cp932.h"
+#include "data/data_file.h"
 
 namespace {
 
@@ -14,27 +14,27 @@ QString check(QByteArrayView data)
 {
     const QString path = fuzz::work_file(QStringLiteral("data.dat"));
     fuzz::write_bytes(path, data);
-    const core::ReadResult read = core::read_text_file(path);
-    const auto decoded = core::from_cp932(data.toByteArray());
+    const data::ReadResult read = data::read_text_file(path);
+    const auto decoded = data::from_cp932(data.toByteArray());
     if (bool(read) != decoded.has_value() || (read && read.text != *decoded))
         return QStringLiteral("reading the file disagrees with decoding its bytes");
 
     const QString text = fuzz::as_utf16(data);
-    const auto bytes = core::to_cp932(text);
-    const core::WriteError error = core::write_text_file(path, text);
+    const auto bytes = data::to_cp932(text);
+    const data::WriteError error = data::write_text_file(path, text);
     if (!bytes) {
-        if (error != core::WriteError::NotCp932)
+        if (error != data::WriteError::NotCp932)
             return QStringLiteral("a text outside the code page was not refused");
         if (fuzz::read_bytes(path) != data)
             return QStringLiteral("a refused write changed the old file");
         return {};
     }
-    if (error != core::WriteError::None)
+    if (error != data::WriteError::None)
         return QStringLiteral("a text in the code page failed to write");
     if (fuzz::read_bytes(path) != *bytes)
         return QStringLiteral("the file does not hold the encoded text");
-    const core::ReadResult back = core::read_text_file(path);
-    if (!back || back.text != core::from_cp932(*bytes))
+    const data::ReadResult back = data::read_text_file(path);
+    if (!back || back.text != data::from_cp932(*bytes))
         return QStringLiteral("the written file does not read back");
     return {};
 }

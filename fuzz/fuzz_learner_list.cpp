@@ -1,5 +1,5 @@
 // The learner list.
-// - Reading never changes the file.
+// - Reading never changes the file; a list that is not read whole gives no names.
 // - A list that is read and written again over itself reads back to the same names in the
 //   same order (a name is never split, trimmed or lost), and writing those names once more
 //   gives the same bytes. When it cannot be written, the file stays as it was and a name
@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "core/text_record.h"
-#include "learners/learner_list.h"
+#include "data/roster.h"
+#include "data/text_record.h"
 
 #include <algorithm>
 
@@ -19,26 +19,32 @@ QString check(QByteArrayView data)
     const QString path = fuzz::work_file(QStringLiteral("k3siyou.dat"));
     fuzz::write_bytes(path, data);
 
-    const QStringList names = learners::read_learner_list(path);
+    const data::RosterRead read = data::parse_roster(data::read_text_file(path));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
-
-    if (learners::write_learner_list(path, names) != core::WriteError::None) {
+    if (read.state != data::FileState::Ok) {
+        if (!read.names.isEmpty())
+            return QStringLiteral("a damaged list gave names");
+        return {};
+    }
+    const QStringList& names = read.names;
+    const auto text = data::roster_text(names);
+    if (!text || data::write_text_file(path, *text) != data::WriteError::None) {
         if (fuzz::read_bytes(path) != data)
             return QStringLiteral("a failed write changed the file");
         const bool unkeepable = std::any_of(names.begin(), names.end(), [](const QString& n) {
-            return core::text_fault(n) != core::TextFault::None;
+            return data::text_fault(n) != data::TextFault::None;
         });
         if (!unkeepable)
             return QStringLiteral("writing names that can be kept failed");
         return {};
     }
     const QByteArray written = fuzz::read_bytes(path);
-    const QStringList back = learners::read_learner_list(path);
+    const QStringList back = data::parse_roster(data::read_text_file(path)).names;
     if (back != names)
         return QStringLiteral("the written list reads back different: [%1] became [%2]")
             .arg(names.join(u'|'), back.join(u'|'));
-    if (learners::write_learner_list(path, back) != core::WriteError::None
+    if (data::write_text_file(path, *data::roster_text(back)) != data::WriteError::None
         || fuzz::read_bytes(path) != written)
         return QStringLiteral("writing the same names twice gives different bytes");
     return {};

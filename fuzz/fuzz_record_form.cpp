@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "core/cp932.h"
-#include "core/text_record.h"
+#include "data/cp932.h"
+#include "data/text_record.h"
 
 #include <QStringList>
 
@@ -20,7 +20,7 @@ QString read_any_text(const QString& text)
 {
     // Reading field by field with the kinds in turn: each read moves on by at least one
     // character, so more reads than characters mean the reader is stuck.
-    core::RecordReader reader(text);
+    data::RecordReader reader(text);
     qsizetype reads = 0;
     for (int kind = 0; reads <= text.size() + 1; kind = (kind + 1) % 4) {
         bool read = false;
@@ -38,7 +38,7 @@ QString read_any_text(const QString& text)
         return QStringLiteral("the reader does not move on");
 
     // All fields as texts, written on one line and read again.
-    core::RecordReader as_texts(text);
+    data::RecordReader as_texts(text);
     QStringList fields;
     while (!as_texts.at_end() && fields.size() <= text.size()) {
         const auto field = as_texts.text();
@@ -46,17 +46,17 @@ QString read_any_text(const QString& text)
             break;
         fields += *field;
     }
-    core::RecordWriter writer;
+    data::RecordWriter writer;
     QStringList kept;
     for (const QString& field : fields) {
-        const auto fault = core::text_fault(field);
-        if (fault == core::TextFault::DoubleQuote || fault == core::TextFault::LineBreak)
+        const auto fault = data::text_fault(field);
+        if (fault == data::TextFault::DoubleQuote || fault == data::TextFault::LineBreak)
             continue;
         writer.text(field);
         kept += field;
     }
     writer.end_line();
-    core::RecordReader again(writer.contents());
+    data::RecordReader again(writer.contents());
     for (const QString& field : kept)
         if (again.text() != field)
             return QStringLiteral("a field read as text does not read back: ") + field;
@@ -88,7 +88,7 @@ QString write_and_read(QByteArrayView data)
 {
     fuzz::Input in(data);
     std::vector<Item> items;
-    core::RecordWriter writer;
+    data::RecordWriter writer;
     bool line_open = false;
     while (!in.empty() && items.size() < 64) {
         const int kind = in.byte() % 6;
@@ -145,7 +145,7 @@ QString write_and_read(QByteArrayView data)
     if (line_open)
         writer.end_line();
 
-    core::RecordReader reader(writer.contents());
+    data::RecordReader reader(writer.contents());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         bool same = false;
@@ -176,7 +176,7 @@ QString write_and_read(QByteArrayView data)
 
 QString check(QByteArrayView data)
 {
-    const auto decoded = core::from_cp932(data.toByteArray());
+    const auto decoded = data::from_cp932(data.toByteArray());
     const QString text = decoded ? *decoded : QString::fromLatin1(data);
     if (QString failure = read_any_text(text); !failure.isEmpty())
         return failure;

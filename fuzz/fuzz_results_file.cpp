@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "records/results_file.h"
+#include "data/results.h"
 
 namespace {
 
@@ -15,30 +15,30 @@ QString check(QByteArrayView data)
     const QString path = fuzz::work_file(QStringLiteral("kanji23.dat"));
     fuzz::write_bytes(path, data);
 
-    const records::ResultsRead read = records::read_results(path);
+    const data::ResultsRead read = data::parse_results(data::read_text_file(path));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
-    if (read.status != records::ReadStatus::Ok) {
-        if (read.status == records::ReadStatus::Missing)
+    if (read.state != data::FileState::Ok) {
+        if (read.state == data::FileState::Missing)
             return QStringLiteral("a file that is there read as missing");
         if (!read.records.isEmpty())
             return QStringLiteral("a damaged file gave records");
         return {};
     }
-    if (read.records.size() > records::kMaxRecords)
+    if (read.records.size() > data::kMaxRecords)
         return QStringLiteral("a file read with %1 records").arg(read.records.size());
-    for (const records::Record& record : read.records)
+    for (const data::Record& record : read.records)
         for (const QString& field : record)
-            if (!records::field_problem(field).isEmpty())
+            if (!data::field_problem(field).isEmpty())
                 return QStringLiteral("a field read that cannot be written back: ") + field;
 
-    if (records::write_results(path, read.records) != core::WriteError::None)
+    if (data::write_text_file(path, data::results_text(read.records)) != data::WriteError::None)
         return QStringLiteral("writing records that were read failed");
     const QByteArray written = fuzz::read_bytes(path);
-    const records::ResultsRead back = records::read_results(path);
-    if (back.status != records::ReadStatus::Ok || back.records != read.records)
+    const data::ResultsRead back = data::parse_results(data::read_text_file(path));
+    if (back.state != data::FileState::Ok || back.records != read.records)
         return QStringLiteral("the written file reads back different");
-    if (records::write_results(path, back.records) != core::WriteError::None
+    if (data::write_text_file(path, data::results_text(back.records)) != data::WriteError::None
         || fuzz::read_bytes(path) != written)
         return QStringLiteral("writing the same records twice gives different bytes");
     return {};

@@ -1,56 +1,42 @@
 // The settings file.
-// - A file that does not load leaves the defaults.
-// - A file that loads and is stored again loads back to the same four settings; when it
-//   cannot be stored, the old file stays as it was.
+// - Reading never changes the file; a file that does not read whole gives the defaults.
+// - A file that reads and is stored again reads back to the same four settings; when it
+//   cannot be stored, the old file stays as it was and a setting holds a text the file
+//   cannot keep.
 
 #include "fuzz/fuzz_target.h"
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/settings_store.h"
-#include "core/text_record.h"
+#include "data/settings.h"
+#include "data/text_record.h"
 
 namespace {
 
-struct Settings {
-    QString folder, font;
-    bool bold, italic;
-    bool operator==(const Settings&) const = default;
-};
-
-Settings current()
-{
-    const core::AppState& s = core::app_state();
-    return {s.mondai_folder, s.font_name, s.font_bold, s.font_italic};
-}
-
 QString check(QByteArrayView data)
 {
-    core::set_program_folder(fuzz::work_folder());
-    const QString path = core::program_file(QString::fromLatin1(core::kSettingsFileName));
+    const QString path = fuzz::work_file(QString::fromLatin1(data::kSettingsFileName));
     fuzz::write_bytes(path, data);
-    core::app_state() = core::AppState{};
-    core::app_state().font_bold = core::app_state().font_italic = true;
-    if (!core::load_settings_file()) {
-        const Settings defaults{QStringLiteral("app_path"), core::kDefaultFontName, false, false};
-        if (!(current() == defaults))
-            return QStringLiteral("a file that did not load changed the settings");
+    const data::SettingsRead read = data::parse_settings(data::read_text_file(path));
+    if (fuzz::read_bytes(path) != data)
+        return QStringLiteral("reading changed the file");
+    if (read.state != data::FileState::Ok) {
+        if (!(read.settings == data::Settings{}))
+            return QStringLiteral("a file that did not read gave other settings than the defaults");
         return {};
     }
-    const Settings loaded = current();
-    if (!core::store_settings_file(loaded.folder)) {
-        if (fuzz::read_bytes(path) != data)
-            return QStringLiteral("a refused store changed the file");
-        if (core::text_fault(loaded.folder) == core::TextFault::None
-            && core::text_fault(loaded.font) == core::TextFault::None)
+    const auto text = data::settings_text(read.settings);
+    if (!text) {
+        if (data::text_fault(read.settings.mondai_folder) == data::TextFault::None
+            && data::text_fault(read.settings.font_name) == data::TextFault::None)
             return QStringLiteral("storing settings that can be kept failed");
         return {};
     }
-    core::app_state() = core::AppState{};
-    if (!core::load_settings_file())
-        return QStringLiteral("a stored settings file does not load");
-    if (!(current() == loaded))
-        return QStringLiteral("a stored settings file loads different");
+    if (data::write_text_file(path, *text) != data::WriteError::None)
+        return QStringLiteral("writing settings that were read failed");
+    const data::SettingsRead back = data::parse_settings(data::read_text_file(path));
+    if (back.state != data::FileState::Ok)
+        return QStringLiteral("a stored settings file does not read");
+    if (!(back.settings == read.settings))
+        return QStringLiteral("a stored settings file reads different");
     return {};
 }
 

@@ -1,36 +1,21 @@
 #pragma once
 // The learner window: whose results the next runs are recorded for, everyone together or
-// one named learner; learners are chosen, added and deleted here.
+// one named learner; learners are chosen, added and deleted here. The learner list and the
+// learners' results files are kept by the data store.
 
 #include <QDialog>
 
 class QAction;
-class QButtonGroup;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QPushButton;
+
+namespace data { class Store; }
 
 class frmsiyousya : public QDialog {
     Q_OBJECT
 public:
-    explicit frmsiyousya(QWidget* parent = nullptr);
-
-    // 0 everyone, 1 a learner from the list, 2 a new learner.
-    int learner_mode() const { return m_learner_mode; }
-
-    QPushButton* Option1 = nullptr;
-    QPushButton* Option2 = nullptr;
-    QPushButton* Option3 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QPushButton* cmddel = nullptr;
-    QListWidget* List1 = nullptr;
-    QPushButton* Command2 = nullptr;
-
-    QMenu* mnuerabu = nullptr;
-    QAction* mnuallclear = nullptr;
-    QAction* mnugakusyu = nullptr;
-    QAction* mnuend = nullptr;
+    explicit frmsiyousya(data::Store& store, QWidget* parent = nullptr);
 
     void done(int result) override;
 
@@ -40,7 +25,7 @@ private:
 
     void select_option(QPushButton* option);
     void select_name(int row);
-    QStringList names() const;
+    void show_names(const QStringList& names);
 
     void Option1_click();
     void Option2_click();
@@ -51,12 +36,21 @@ private:
     void cmddel_click();
     void mnuallclear_click();
 
-    // Deletes the results file of `name`, when it is a name that can have one.
-    bool delete_results_file(const QString& name);
     void refuse_name(const QString& name, const QString& problem);
+    // After the list changed on disk: an empty list goes back to everyone together.
+    void after_deleting();
 
-    QWidget* m_area = nullptr;
-    QButtonGroup* m_options = nullptr;
-    QString m_list_path;
+    data::Store& m_store;
+    QPushButton* Option1 = nullptr;
+    QPushButton* Option2 = nullptr;
+    QPushButton* Option3 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPushButton* cmddel = nullptr;
+    QListWidget* List1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QAction* mnuallclear = nullptr;
+    QAction* mnugakusyu = nullptr;
+
+    // 0 everyone, 1 a learner from the list, 2 a new learner.
     int m_learner_mode = 0;
 };

@@ -1,15 +1,11 @@
 #include "problems/frmmondai.h"
 
-#include "core/app_state.h"
-#include "core/button_look.h"
-#include "core/folders.h"
-#include "core/layout.h"
-#include "core/text_record.h"
-#include "core/windows.h"
-#include "platform/platform.h"
-#include "problems/problem_file.h"
+#include "data/app_state.h"
+#include "data/store.h"
+#include "platform/layout.h"
+#include "platform/look.h"
+#include "platform/services.h"
 
-#include <QAction>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,7 +20,7 @@ namespace {
 constexpr int kDesignWidth = 7185;
 constexpr int kDesignHeight = 3495;
 
-constexpr core::LayoutRow kLayout[] = {
+constexpr platform::LayoutRow kLayout[] = {
     {"Label1", 1815, 375, 240, 120},
     {"Label2", 2295, 495, 2160, 0},
     {"cmdyomikomu", 1335, 495, 5520, 0},
@@ -43,7 +39,7 @@ constexpr core::LayoutRow kLayout[] = {
     {"cmdcancel", 975, 495, 5520, 2880},
 };
 
-constexpr core::FontSizeRow kFontSizes[] = {
+constexpr platform::FontSizeRow kFontSizes[] = {
     {"Label1", 14.25f}, {"Label2", 12},    {"cmdyomikomu", 12}, {"Label3", 12},
     {"Text1", 20.25f},  {"Label4", 14.25f}, {"Text2", 20.25f},  {"Label5", 12},
     {"Text3", 12},      {"Label6", 12},    {"Text4", 12},       {"cmdmodoru", 12},
@@ -58,6 +54,7 @@ constexpr int kNumberLimit = 1;
 const QString kNoProblems = QStringLiteral("問題がありません。");
 const QString kDeleteTitle = QStringLiteral("問題の削除");
 const QString kSaveFailedTitle = QStringLiteral("保存できません");
+const QString kTitle = QStringLiteral("問題を作る");
 
 const QString kHelpText = QStringLiteral(
     "位置と文字数を入れると、その部分が\r"
@@ -112,26 +109,26 @@ QString bad_character(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString one = text.mid(i, length);
-        if (core::text_fault(one) != core::TextFault::None)
+        if (data::text_fault(one) != data::TextFault::None)
             return one;
         i += length - 1;
     }
     return {};
 }
 
-QString bad_text_message(const problems::SaveResult& result)
+QString bad_text_message(const data::TextProblem& result)
 {
-    const core::AppState& s = core::app_state();
-    const QString& text = result.in_answer ? s.mondai_kanji[result.problem]
-                                           : s.mondai_text[result.problem];
+    const data::ProblemSet& set = data::app_state().problems;
+    const QString& text = result.in_answer ? set.mondai_kanji[result.problem]
+                                           : set.mondai_text[result.problem];
     const QString where = problem_number(result.problem + 1)
         + (result.in_answer ? QStringLiteral("の答え") : QStringLiteral("の問題"));
     QString what;
     switch (result.fault) {
-    case core::TextFault::DoubleQuote:
+    case data::TextFault::DoubleQuote:
         what = QStringLiteral("に「\"」が入っています。\r「\"」は保存できません。");
         break;
-    case core::TextFault::LineBreak:
+    case data::TextFault::LineBreak:
         what = QStringLiteral("に改行が入っています。\r改行は保存できません。");
         break;
     default:
@@ -143,11 +140,11 @@ QString bad_text_message(const problems::SaveResult& result)
 
 } // namespace
 
-frmmondai::frmmondai(QWidget* parent) : QMainWindow(parent)
+frmmondai::frmmondai(data::Store& store, QWidget* parent) : QMainWindow(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmmondai"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("問題を作る"));
+    setWindowTitle(kTitle);
     // A fixed dialog border with a close box only, kept out of the task bar; closing it
     // still ends the program when it is the last window.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -156,20 +153,19 @@ frmmondai::frmmondai(QWidget* parent) : QMainWindow(parent)
 
     build_controls();
     build_menus();
-    centralWidget()->setFixedSize(core::placed(core::kPixelsPerTwip, kDesignWidth),
-                                  core::placed(core::kPixelsPerTwip, kDesignHeight));
-    core::apply_layout(centralWidget(), core::kPixelsPerTwip, kLayout);
-    core::apply_font_sizes(centralWidget(), 1.0f, kFontSizes);
+    centralWidget()->setFixedSize(platform::twips(kDesignWidth, kDesignHeight));
+    platform::apply_layout(centralWidget(), platform::kPixelsPerTwip, kLayout);
+    platform::apply_font_sizes(centralWidget(), 1.0f, kFontSizes);
     setFixedSize(sizeHint());
 
     // Opening: centred, no set read, one empty problem.
-    core::place_centred(this);
+    platform::place_centred(this);
     set_loaded = false;
-    core::AppState& s = core::app_state();
-    s.mondai_last = 0;
+    data::ProblemSet& set = data::app_state().problems;
+    set.mondai_last = 0;
     edit_index = 0;
-    s.mondai_pos.fill(0);
-    s.mondai_len.fill(0);
+    set.mondai_pos.fill(0);
+    set.mondai_len.fill(0);
     // Typing can start at once.
     Text1->setFocus();
 }
@@ -179,8 +175,8 @@ void frmmondai::build_controls()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     setCentralWidget(area);
-    area->setFont(QFont(QStringLiteral("ＭＳ Ｐゴシック")));
-    const QFont mincho(QStringLiteral("ＭＳ 明朝"));
+    area->setFont(QFont(platform::kPGothic));
+    const QFont mincho(platform::kMincho);
 
     auto make_label = [area](const char* name, const QString& caption, bool centred) {
         auto* label = new QLabel(caption, area);
@@ -203,79 +199,70 @@ void frmmondai::build_controls()
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         if (face.isValid())
-            button->setStyleSheet(core::graphical_button_style(face));
+            button->setStyleSheet(platform::graphical_button_style(face));
         return button;
     };
 
     Label1 = make_label("Label1", QStringLiteral("第１問"), true);
     Label2 = make_label("Label2", QString(), false);
-    QPalette red = Label2->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    Label2->setPalette(red);
-    cmdyomikomu = make_button("cmdyomikomu", QStringLiteral("よみこむ"),
-                              QStringLiteral("今まで作った問題をよみこみます。"), QColor());
-    Label3 = make_label("Label3",
-                        QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"),
-                        true);
-    Text1 = make_box("Text1", kSentenceLimit, QString());
+    platform::set_text_colour(Label2, QColor(255, 0, 0));
+    QPushButton* cmdyomikomu = make_button("cmdyomikomu", QStringLiteral("よみこむ"),
+                                           QStringLiteral("今まで作った問題をよみこみます。"), QColor());
+    // Each box is named by the label beside it, for a screen reader too.
+    make_label("Label3", QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"), true)
+        ->setBuddy(Text1 = make_box("Text1", kSentenceLimit, QString()));
     Text1->setFont(mincho);
-    Label4 = make_label("Label4", QStringLiteral("答え（２文字まで）"), true);
-    Text2 = make_box("Text2", kAnswerLimit, QString());
+    make_label("Label4", QStringLiteral("答え（２文字まで）"), true)
+        ->setBuddy(Text2 = make_box("Text2", kAnswerLimit, QString()));
     Text2->setFont(mincho);
-    Label5 = make_label("Label5", QStringLiteral("位置"), true);
-    Text3 = make_box("Text3", kNumberLimit, QStringLiteral("答えが前から何文字めかを書く"));
-    Label6 = make_label("Label6", QStringLiteral("文字数"), false);
-    Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く"));
-    cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"),
-                            QStringLiteral("前の問題にもどります。"), QColor(255, 255, 0));
+    make_label("Label5", QStringLiteral("位置"), true)
+        ->setBuddy(Text3 = make_box("Text3", kNumberLimit, QStringLiteral("答えが前から何文字めかを書く")));
+    make_label("Label6", QStringLiteral("文字数"), false)
+        ->setBuddy(Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く")));
+    QPushButton* cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"),
+                                         QStringLiteral("前の問題にもどります。"), QColor(255, 255, 0));
     cmdtugi = make_button("cmdtugi", QStringLiteral("次の問題"),
                           QStringLiteral("次の問題を作ります。"), QColor(255, 255, 0));
     cmdtugi->setDefault(true);
-    cmdkesu = make_button("cmdkesu", QStringLiteral("けす"), QStringLiteral("問題をけします。"),
-                          QColor(255, 255, 0));
-    cmdhozon = make_button("cmdhozon", QStringLiteral("保存する"),
-                           QStringLiteral("作った問題を保存します。"), QColor(0, 255, 0));
-    cmdcancel = make_button("cmdcancel", QStringLiteral("表紙へ"),
-                            QStringLiteral("前の画面にもどります。"), QColor(0, 255, 255));
+    QPushButton* cmdkesu = make_button("cmdkesu", QStringLiteral("けす"),
+                                       QStringLiteral("問題をけします。"), QColor(255, 255, 0));
+    QPushButton* cmdhozon = make_button("cmdhozon", QStringLiteral("保存する"),
+                                        QStringLiteral("作った問題を保存します。"), QColor(0, 255, 0));
+    QPushButton* cmdcancel = make_button("cmdcancel", QStringLiteral("表紙へ"),
+                                         QStringLiteral("前の画面にもどります。"), QColor(0, 255, 255));
 
     connect(cmdyomikomu, &QPushButton::clicked, this, &frmmondai::cmdyomikomu_click);
     connect(cmdmodoru, &QPushButton::clicked, this, &frmmondai::cmdmodoru_click);
     connect(cmdtugi, &QPushButton::clicked, this, &frmmondai::cmdtugi_click);
     connect(cmdkesu, &QPushButton::clicked, this, &frmmondai::cmdkesu_click);
     connect(cmdhozon, &QPushButton::clicked, this, &frmmondai::cmdhozon_click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmmondai::cmdcancel_click);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmmondai::back_to_title);
 }
 
 void frmmondai::build_menus()
 {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+    using platform::add_menu_item;
     QMenu* file = menuBar()->addMenu(QStringLiteral("えらぶ"));
     file->setObjectName(QStringLiteral("mnufile"));
-    mnuyomikomu = item(file, "mnuyomikomu", QStringLiteral("よみこむ"),
-                       &frmmondai::cmdyomikomu_click);
+    add_menu_item(file, "mnuyomikomu", QStringLiteral("よみこむ"), this, &frmmondai::cmdyomikomu_click);
     file->addSeparator();
-    mnuhajimekara = item(file, "mnuhajimekara", QStringLiteral("はじめから"),
-                         &frmmondai::mnuhajimekara_click);
+    add_menu_item(file, "mnuhajimekara", QStringLiteral("はじめから"), this,
+                  &frmmondai::mnuhajimekara_click);
     file->addSeparator();
-    mnuhozon = item(file, "mnuhozon", QStringLiteral("保存する"), &frmmondai::cmdhozon_click);
+    add_menu_item(file, "mnuhozon", QStringLiteral("保存する"), this, &frmmondai::cmdhozon_click);
     file->addSeparator();
-    mnucancel = item(file, "mnucancel", QStringLiteral("表紙へ"), &frmmondai::cmdcancel_click);
+    add_menu_item(file, "mnucancel", QStringLiteral("表紙へ"), this, &frmmondai::back_to_title);
     file->addSeparator();
-    mnuend = item(file, "mnuend", QStringLiteral("おわりにする"), &frmmondai::mnuend_click);
+    add_menu_item(file, "mnuend", QStringLiteral("おわりにする"), this, [] { platform::end_program(); });
 
     QMenu* problem = menuBar()->addMenu(QStringLiteral("問題"));
     problem->setObjectName(QStringLiteral("mnumondai"));
-    mnutugi = item(problem, "mnutugi", QStringLiteral("次の問題"), &frmmondai::cmdtugi_click);
-    mnumodoru = item(problem, "mnumodoru", QStringLiteral("もどる"), &frmmondai::cmdmodoru_click);
+    add_menu_item(problem, "mnutugi", QStringLiteral("次の問題"), this, &frmmondai::cmdtugi_click);
+    add_menu_item(problem, "mnumodoru", QStringLiteral("もどる"), this, &frmmondai::cmdmodoru_click);
     problem->addSeparator();
-    mnukesu = item(problem, "mnukesu", QStringLiteral("けす"), &frmmondai::cmdkesu_click);
+    add_menu_item(problem, "mnukesu", QStringLiteral("けす"), this, &frmmondai::cmdkesu_click);
 
-    mnusetumei = menuBar()->addAction(QStringLiteral("位置と文字数について"));
+    QAction* mnusetumei = menuBar()->addAction(QStringLiteral("位置と文字数について"));
     mnusetumei->setObjectName(QStringLiteral("mnusetumei"));
     connect(mnusetumei, &QAction::triggered, this, &frmmondai::mnusetumei_click);
 }
@@ -292,7 +279,7 @@ void frmmondai::keyPressEvent(QKeyEvent* event)
 
 void frmmondai::store_slot(int i)
 {
-    core::AppState& s = core::app_state();
+    data::ProblemSet& s = data::app_state().problems;
     s.mondai_text[i] = Text1->text();
     s.mondai_kanji[i] = Text2->text();
     s.mondai_pos[i] = box_number(Text3->text());
@@ -301,7 +288,7 @@ void frmmondai::store_slot(int i)
 
 void frmmondai::show_slot(int i)
 {
-    const core::AppState& s = core::app_state();
+    const data::ProblemSet& s = data::app_state().problems;
     set_box(Text1, kSentenceLimit, s.mondai_text[i]);
     set_box(Text2, kAnswerLimit, s.mondai_kanji[i]);
     set_box(Text3, kNumberLimit, QString::number(s.mondai_pos[i]));
@@ -315,19 +302,13 @@ void frmmondai::show_number()
 
 void frmmondai::show_size()
 {
-    Label2->setText(QStringLiteral("全部で %1 問です。").arg(core::app_state().mondai_last + 1));
+    Label2->setText(QStringLiteral("全部で %1 問です。").arg(data::app_state().problems.mondai_last + 1));
 }
 
 // Empties every slot of the set.
 void frmmondai::clear_set()
 {
-    core::AppState& s = core::app_state();
-    for (int i = 0; i < core::kProblemSlots; ++i) {
-        s.mondai_text[i].clear();
-        s.mondai_kanji[i].clear();
-        s.mondai_pos[i] = 0;
-        s.mondai_len[i] = 0;
-    }
+    data::app_state().problems.clear_slots();
 }
 
 void frmmondai::clear_boxes()
@@ -340,9 +321,9 @@ void frmmondai::clear_boxes()
 
 void frmmondai::cmdtugi_click()
 {
-    core::AppState& s = core::app_state();
+    data::ProblemSet& s = data::app_state().problems;
     // The tenth problem is the last: it is stored when the set is saved.
-    if (edit_index >= core::kProblemSlots - 1) {
+    if (edit_index >= data::kProblemSlots - 1) {
         Label1->setText(QStringLiteral("第10問"));
         return;
     }
@@ -376,26 +357,13 @@ void frmmondai::cmdmodoru_click()
 
 void frmmondai::cmdkesu_click()
 {
-    core::AppState& s = core::app_state();
+    data::ProblemSet& s = data::app_state().problems;
     if (edit_index == s.mondai_last)
         platform::message_box(this, QStringLiteral("この問題が最後です。"), kDeleteTitle);
-    const auto answer = platform::message_box(
-        this, QStringLiteral("この問題を消していいですか。もどすことはできません。"), kDeleteTitle,
-        platform::Buttons::YesNo);
-    if (answer != platform::Answer::Yes)
+    if (!platform::ask(this, QStringLiteral("この問題を消していいですか。もどすことはできません。"), kDeleteTitle))
         return;
-    const int last = s.mondai_last;
-    for (int i = edit_index; i < last; ++i) {
-        s.mondai_text[i] = s.mondai_text[i + 1];
-        s.mondai_kanji[i] = s.mondai_kanji[i + 1];
-        s.mondai_pos[i] = s.mondai_pos[i + 1];
-        s.mondai_len[i] = s.mondai_len[i + 1];
-    }
-    s.mondai_text[last].clear();
-    s.mondai_kanji[last].clear();
-    s.mondai_pos[last] = 0;
-    s.mondai_len[last] = 0;
-    if (last == 0) {
+    s.remove(edit_index);
+    if (s.mondai_last == 0) {
         Label2->setText(kNoProblems);
         return;
     }
@@ -410,7 +378,7 @@ void frmmondai::cmdkesu_click()
 void frmmondai::mnuhajimekara_click()
 {
     edit_index = 0;
-    core::app_state().mondai_last = 0;
+    data::app_state().problems.mondai_last = 0;
     clear_boxes();
     show_number();
     show_size();
@@ -420,23 +388,17 @@ void frmmondai::mnuhajimekara_click()
 
 void frmmondai::cmdyomikomu_click()
 {
-    m_opened_in_program_folder = true;
+    m_opened_in_own_folder = true;
     const QString path = platform::services().open_file_dialog(
-        this, core::program_folder(), QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam"));
-    // The file is read aside, so that a file that cannot be read leaves the set being made
-    // as it was.
-    core::AppState& s = core::app_state();
-    core::AppState read = s;
-    if (path.isEmpty() || !problems::read_problem_file(path, true, read)) {
+        this, m_store.own_sets_folder(), QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam"));
+    // A file that cannot be read leaves the set being made as it was.
+    const auto read = path.isEmpty() ? std::nullopt : data::read_problem_set(path);
+    if (!read) {
         set_loaded = false;
-        platform::message_box(this, problems::kLoadErrorText, problems::kLoadErrorTitle);
+        platform::message_box(this, data::kLoadErrorText, data::kLoadErrorTitle);
         return;
     }
-    s.mondai_last = read.mondai_last;
-    s.mondai_text = read.mondai_text;
-    s.mondai_kanji = read.mondai_kanji;
-    s.mondai_pos = read.mondai_pos;
-    s.mondai_len = read.mondai_len;
+    data::app_state().problems = *read;
     set_loaded = true;
     show_slot(0);
     edit_index = 0;
@@ -446,35 +408,30 @@ void frmmondai::cmdyomikomu_click()
 
 void frmmondai::cmdhozon_click()
 {
-    core::AppState& s = core::app_state();
-    if (s.mondai_last != core::kProblemSlots - 1) {
+    data::ProblemSet& s = data::app_state().problems;
+    if (!s.full()) {
         platform::message_box(this, QStringLiteral("問題は１０問必ず作成してください。"),
                               QStringLiteral("問題数がたりません。"));
         return;
     }
     store_slot(edit_index);
     // A text the file cannot keep would read back differently: nothing is written.
-    if (const problems::SaveResult texts = problems::check_problem_texts(s); !texts) {
-        platform::message_box(this, bad_text_message(texts), kSaveFailedTitle);
+    if (const auto bad = data::find_text_problem(s)) {
+        platform::message_box(this, bad_text_message(*bad), kSaveFailedTitle);
         return;
     }
-    // The dialog starts in the problem folder, or in the program's folder once the open
-    // dialog has been there, or when the problem folder cannot be listed.
-    QString folder = core::stored_problem_folder();
-    if (m_opened_in_program_folder || !core::folder_usable(folder))
-        folder = core::program_folder();
+    // The dialog starts in the problem folder, or in the folder of the family's own sets
+    // once the open dialog has been there, or when the problem folder cannot be listed.
+    const QString& stored = data::app_state().mondai_folder;
+    QString folder = stored == QLatin1String(data::kAppPathToken) ? m_store.own_sets_folder() : stored;
+    if (m_opened_in_own_folder || !data::folder_usable(folder))
+        folder = m_store.own_sets_folder();
     const QString path = platform::services().save_file_dialog(
         this, folder, QStringLiteral("漢字問題３年|*.ka3"), QStringLiteral("ka3"));
     if (path.isEmpty())
         return;
-    if (const problems::SaveResult saved = problems::save_problem_file(path, s); !saved) {
-        platform::message_box(this,
-                              saved.kind == problems::SaveResult::Kind::BadText
-                                  ? bad_text_message(saved)
-                                  : QStringLiteral("問題を保存できませんでした。\r")
-                                      + QDir::toNativeSeparators(path)
-                                      + QStringLiteral("\r\r作った問題はそのまま残っています。"),
-                              kSaveFailedTitle);
+    if (const data::Outcome saved = m_store.save_problem_set(path, s); !saved.ok) {
+        platform::show_messages(this, saved.messages, kSaveFailedTitle);
         return;
     }
     // A new, empty set.
@@ -487,26 +444,7 @@ void frmmondai::cmdhozon_click()
     Text1->setFocus();
 }
 
-void frmmondai::cmdcancel_click()
-{
-    open_frmhyosi();
-    close();
-}
-
-void frmmondai::mnuend_click()
-{
-    platform::end_program();
-}
-
 void frmmondai::mnusetumei_click()
 {
     platform::message_box(this, kHelpText, QStringLiteral("読んでね"));
-}
-
-void open_frmmondai()
-{
-    auto* window = new frmmondai;
-    window->show();
-    // The title screen that opened it closes next: the keyboard comes here.
-    window->activateWindow();
 }

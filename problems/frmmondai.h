@@ -5,43 +5,19 @@
 
 #include <QMainWindow>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace data { class Store; }
+
 class frmmondai : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmmondai(QWidget* parent = nullptr);
+    explicit frmmondai(data::Store& store, QWidget* parent = nullptr);
 
-    // Controls, with the names the program's documentation gives them.
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* cmdyomikomu = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* Text3 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLineEdit* Text4 = nullptr;
-    QPushButton* cmdmodoru = nullptr;
-    QPushButton* cmdtugi = nullptr;
-    QPushButton* cmdkesu = nullptr;
-    QPushButton* cmdhozon = nullptr;
-    QPushButton* cmdcancel = nullptr;
-
-    QAction* mnuyomikomu = nullptr;
-    QAction* mnuhajimekara = nullptr;
-    QAction* mnuhozon = nullptr;
-    QAction* mnucancel = nullptr;
-    QAction* mnuend = nullptr;
-    QAction* mnutugi = nullptr;
-    QAction* mnumodoru = nullptr;
-    QAction* mnukesu = nullptr;
-    QAction* mnusetumei = nullptr;
+signals:
+    void back_to_title();
 
 protected:
     // Enter presses the focused button, and 次の問題 everywhere else (the default button).
@@ -64,12 +40,19 @@ private:
     void mnuhajimekara_click();
     void cmdyomikomu_click();
     void cmdhozon_click();
-    void cmdcancel_click();
-    void mnuend_click();
     void mnusetumei_click();
+
+    data::Store& m_store;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLineEdit* Text4 = nullptr;
+    QPushButton* cmdtugi = nullptr;
 
     int edit_index = 0;
     bool set_loaded = false;
-    // The open dialog was shown: the save dialog then starts in the program's folder too.
-    bool m_opened_in_program_folder = false;
+    // The open dialog was shown: the save dialog then starts where it started.
+    bool m_opened_in_own_folder = false;
 };

@@ -1,17 +1,18 @@
 #pragma once
-// The reading drill: the ten problems of the loaded set in a shuffled order, each shown as
-// its sentence with the kanji in place of the kana span; the child enters the reading with
-// the on-screen kana keyboard or the computer's keyboard, and the window marks it, shows
-// the reading over the kanji, plays a sound and counts the score.
+// The reading drill: the problems of the loaded set in a shuffled order, each shown as its
+// sentence with the kanji in place of the kana span; the child enters the reading with the
+// on-screen kana keyboard or the computer's keyboard, and the window marks it, shows the
+// reading over the kanji, plays a sound and counts the score. At the end it asks for the
+// score screen, or the child goes back to the title, through its signals.
 
-#include "core/drill.h"
+#include "data/drill.h"
 #include "reading/kana_keyboard.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,35 +23,10 @@ class frmkanjiy1 : public QMainWindow {
 public:
     explicit frmkanjiy1(QWidget* parent = nullptr);
 
-    float scale() const { return m_scale; }
-
-    // Controls, with the names the program's documentation gives them.
-    QLabel* lblkai = nullptr;
-    QLabel* lblmondai = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* txtkana = nullptr;
-    QLabel* lblhinto = nullptr;
-    QLabel* lblmaru = nullptr;
-    QPushButton* cmdmodoru = nullptr;
-    QPushButton* cmdtasikame = nullptr;
-    QPushButton* cmdkesu = nullptr;
-    QWidget* picboard = nullptr;
-    QWidget* picten = nullptr;
-    std::array<QLabel*, 10> lblten{};
-    std::array<QPushButton*, reading::kKeyCount> lbl1{};
-
-    QAction* mnuback = nullptr;
-    QAction* mnuend = nullptr;
-
-    // The one-second result pause after a check; the window stays responsive during it.
-    QTimer* pause_timer = nullptr;
-
-    // The run.
-    core::AskingOrder jyunban{};
-    qint16 mondai_no = 0;
-    bool tasikame_chu = false;
-    bool naosi = false;
-    bool m_usable = true;  // the current problem's span lies inside its sentence
+signals:
+    void back_to_title();
+    // The last problem is done; the score is in the shared state.
+    void finished();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,15 +38,14 @@ private:
     void build_keyboard(QWidget* board);
     void build_menus();
 
+    void lay_out();
+    void apply_typeface();
     void haichi();
     void moji_size();
     void kenban();
     void mondai_hyoji();
-    void jyunbi(int k);
-    void saiten(int k);
-    void naosi_saiten(int k);
-    bool entry_matches(int k) const;
-    void owari();
+    void jyunbi();
+    void show_result(bool right);
 
     void cmdtasikame_click();
     void pause_over();
@@ -79,8 +54,20 @@ private:
     void cmdkesu_click();
     void lbl1_click(int index);
     void mnuback_click();
-    void mnuend_click();
 
     float m_scale = 1.0f;
     QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
+    QLabel* lblkai = nullptr;
+    QLabel* lblmondai = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* txtkana = nullptr;
+    QLabel* lblhinto = nullptr;
+    QLabel* lblmaru = nullptr;
+    QPushButton* cmdmodoru = nullptr;
+    std::array<QLabel*, 10> lblten{};
+    std::array<QPushButton*, reading::kKeyCount> lbl1{};
+
+    // The one-second result pause after a check; the window stays responsive during it.
+    QTimer* pause_timer = nullptr;
+    std::optional<data::ReadingRun> m_run;
 };

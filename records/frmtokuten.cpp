@@ -1,14 +1,12 @@
 #include "records/frmtokuten.h"
 
-#include "core/app_state.h"
-#include "core/button_look.h"
-#include "core/layout.h"
-#include "core/windows.h"
-#include "platform/platform.h"
-#include "records/frmkekka.h"
+#include "data/app_state.h"
+#include "data/store.h"
+#include "platform/layout.h"
+#include "platform/look.h"
+#include "platform/services.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -52,21 +50,9 @@ constexpr FontRule kFontRules[] = {
 
 constexpr qreal kKekkaPoints = 13.5;
 
-QFont gothic(bool bold = false)
-{
-    QFont font(QStringLiteral("ＭＳ ゴシック"));
-    font.setBold(bold);
-    return font;
-}
-
 } // namespace
 
-frmkekka* frmtokuten::results_window() const
-{
-    return m_kekka;
-}
-
-frmtokuten::frmtokuten(QWidget* parent) : QMainWindow(parent)
+frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmtokuten"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -75,14 +61,10 @@ frmtokuten::frmtokuten(QWidget* parent) : QMainWindow(parent)
                    | Qt::WindowCloseButtonHint);
 
     build_controls();
-
-    // 1.–5.
-    const QSize inner = core::place_full_screen(this);
-    place_parts(inner);
-    Label1->setText(QStringLiteral("あなたのとくてんは"));
-    Label2->setText(QString::number(core::app_state().score * 10));
-    Label3->setText(QStringLiteral("てん"));
-    // 6.
+    platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { place_parts(inner); });
+    platform::control_as<QLabel>(this, "Label1")->setText(QStringLiteral("あなたのとくてんは"));
+    platform::control_as<QLabel>(this, "Label2")->setText(QString::number(data::app_state().score * 10));
+    platform::control_as<QLabel>(this, "Label3")->setText(QStringLiteral("てん"));
     record_run();
 }
 
@@ -96,40 +78,34 @@ void frmtokuten::build_controls()
         auto* label = new QLabel(area);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setFont(gothic(bold));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, text);
-        label->setPalette(palette);
+        label->setFont(platform::face(platform::kGothic, 0, bold));
+        platform::set_text_colour(label, text);
         return label;
     };
-    Label1 = make_label("Label1", QColor(0, 0, 255), false);
-    Label2 = make_label("Label2", QColor(255, 0, 0), true);
-    Label3 = make_label("Label3", QColor(0, 255, 0), false);
+    make_label("Label1", QColor(0, 0, 255), false);
+    make_label("Label2", QColor(255, 0, 0), true);
+    make_label("Label3", QColor(0, 255, 0), false);
 
-    auto make_button = [this, area](const char* name, const QString& caption, QColor face,
-                                    void (frmtokuten::*handler)()) {
+    auto make_button = [area](const char* name, const QString& caption, QColor face) {
         auto* button = new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(core::graphical_button_style(face));
-        button->setFont(gothic());
-        connect(button, &QPushButton::clicked, this, handler);
+        button->setStyleSheet(platform::graphical_button_style(face));
+        button->setFont(platform::face(platform::kGothic));
         return button;
     };
-    cmdkekka = make_button("cmdkekka", QStringLiteral("せいせきを見る"), QColor(0, 255, 255),
-                           &frmtokuten::cmdkekka_click);
-    QFont kekka_font = gothic(true);
-    kekka_font.setPointSizeF(kKekkaPoints);
-    cmdkekka->setFont(kekka_font);
-    Command1 = make_button("Command1", QStringLiteral("もういちどする"), QColor(255, 255, 0),
-                           &frmtokuten::Command1_click);
-    Command2 = make_button("Command2", QStringLiteral("ちがうもんだいをする"), QColor(0, 255, 0),
-                           &frmtokuten::Command2_click);
-    Command3 = make_button("Command3", QStringLiteral("おわりにする"), QColor(255, 0, 255),
-                           &frmtokuten::Command3_click);
+    cmdkekka = make_button("cmdkekka", QStringLiteral("せいせきを見る"), QColor(0, 255, 255));
+    cmdkekka->setFont(platform::face(platform::kGothic, kKekkaPoints, true));
+    connect(cmdkekka, &QPushButton::clicked, this, &frmtokuten::cmdkekka_click);
+    connect(make_button("Command1", QStringLiteral("もういちどする"), QColor(255, 255, 0)),
+            &QPushButton::clicked, this, &frmtokuten::again);
+    connect(make_button("Command2", QStringLiteral("ちがうもんだいをする"), QColor(0, 255, 0)),
+            &QPushButton::clicked, this, &frmtokuten::another_set);
+    connect(make_button("Command3", QStringLiteral("おわりにする"), QColor(255, 0, 255)),
+            &QPushButton::clicked, this, [] { platform::end_program(); });
 }
 
-// Steps 2 to 4 of the opening: the parts sized from u = ⌊H / 5⌋ and a = ⌊u / 5⌋, the four
-// buttons one column of equal buttons at the right edge.
+// The parts sized from u = ⌊H / 5⌋ and a = ⌊u / 5⌋ of the inner height H: the points in the
+// middle, the four buttons one column of equal buttons at the right edge.
 void frmtokuten::place_parts(QSize inner)
 {
     const int W = inner.width();
@@ -139,86 +115,63 @@ void frmtokuten::place_parts(QSize inner)
     // Fractions of u are rounded at each edge, so that the buttons meet without a gap.
     auto at = [u](double k) { return static_cast<int>(std::lround(k * u)); };
     struct Place {
-        QWidget* part;
+        const char* name;
         int left, top, width, height;
     };
     const Place places[] = {
-        {Label1, 0, 0, W, u},
-        {Label2, 2 * u, u, 2 * u, 2 * u},
-        {Label3, 4 * u, 2 * u, u, 3 * a},
-        {cmdkekka, W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)},
-        {Command1, W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)},
-        {Command2, W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)},
-        {Command3, W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)},
+        {"Label1", 0, 0, W, u},
+        {"Label2", 2 * u, u, 2 * u, 2 * u},
+        {"Label3", 4 * u, 2 * u, u, 3 * a},
+        {"cmdkekka", W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)},
+        {"Command1", W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)},
+        {"Command2", W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)},
+        {"Command3", W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)},
     };
     for (const Place& p : places)
-        core::set_cont(p.part, static_cast<qint16>(p.width), static_cast<qint16>(p.height),
-                       static_cast<qint16>(p.left), static_cast<qint16>(p.top));
-
-    for (const FontRule& rule : kFontRules) {
-        auto* part = centralWidget()->findChild<QWidget*>(QString::fromLatin1(rule.name));
-        QFont font = part->font();
-        font.setPointSize(H * rule.numerator / rule.denominator);
-        part->setFont(font);
-    }
+        platform::set_cont(platform::control(this, p.name), static_cast<qint16>(p.width),
+                           static_cast<qint16>(p.height), static_cast<qint16>(p.left),
+                           static_cast<qint16>(p.top));
+    for (const FontRule& rule : kFontRules)
+        platform::set_point_size(platform::control(this, rule.name),
+                                 H * rule.numerator / rule.denominator);
 }
 
-// While the score screen opens, the results window loads hidden and appends the run to the
-// results file; the button to look at the table shows only when the table is in use.
+// When the results table is in use, the run is appended to the chosen learner's results as
+// the screen opens; the button to look at the table shows only then.
 void frmtokuten::record_run()
 {
-    core::AppState& s = core::app_state();
-    s.record_pending = true;
+    const data::AppState& s = data::app_state();
     cmdkekka->hide();
-    if (s.use_records) {
-        m_kekka = new frmkekka(this);
-        cmdkekka->show();
-    }
-    s.record_pending = false;
+    if (!s.use_records)
+        return;
+    m_request.learner = s.learner_chosen ? data::Learner(s.learner_name) : std::nullopt;
+    const data::AppendOutcome appended =
+        m_store.append_run(m_request.learner, platform::short_date(), s.study_label, s.score);
+    m_messages = appended.messages;
+    if (appended.kind == data::AppendOutcome::Kind::Kept)
+        m_request.appended = data::RecordTarget::appended(appended.index, appended.record);
+    else if (appended.kind == data::AppendOutcome::Kind::Full)
+        m_request.unkept = appended.record;
+    cmdkekka->show();
 }
 
-void frmtokuten::close_results_window()
+// What recording the run had to say is told over this screen, once it is up.
+void frmtokuten::showEvent(QShowEvent* event)
 {
-    if (m_kekka)
-        m_kekka->close();
+    QMainWindow::showEvent(event);
+    if (!m_messages.isEmpty())
+        QMetaObject::invokeMethod(this, &frmtokuten::report, Qt::QueuedConnection);
+}
+
+void frmtokuten::report()
+{
+    const QStringList messages = std::exchange(m_messages, {});
+    platform::show_messages(this, messages, QStringLiteral("もじるん"));
 }
 
 void frmtokuten::cmdkekka_click()
 {
-    // The first time the window loaded for the run is shown; after that the table is read
-    // afresh from the file.
-    if (m_kekka)
-        m_kekka->exec();
-    else
-        open_frmkekka(this);
-}
-
-void frmtokuten::Command1_click()
-{
-    if (core::app_state().kaki_mode)
-        open_frmkanjik();
-    else
-        open_frmkanjiy1();
-    close_results_window();
-    close();
-}
-
-void frmtokuten::Command2_click()
-{
-    open_frmhyosi();
-    close_results_window();
-    close();
-}
-
-void frmtokuten::Command3_click()
-{
-    platform::end_program();
-}
-
-void frmtokuten::closeEvent(QCloseEvent* event)
-{
-    close_results_window();
-    QMainWindow::closeEvent(event);
+    emit show_results(m_request);
 }
 
 // Enter presses the button that has the focus, or else the default button.
@@ -233,10 +186,4 @@ void frmtokuten::keyPressEvent(QKeyEvent* event)
         }
     }
     QMainWindow::keyPressEvent(event);
-}
-
-void open_frmtokuten()
-{
-    auto* window = new frmtokuten;
-    window->show();
 }

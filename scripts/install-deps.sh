@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
 #   install-deps.sh          what building and running need
-#   install-deps.sh --tests  that, plus what the tests need: a real X server, the
-#                            dictionaries and readers that check the bundled problem sets,
-#                            and clang with its sanitizer and libFuzzer runtimes
+#   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
+#                            input method (ibus with mozc) and a window manager to type
+#                            through, the dictionaries and readers that check the bundled
+#                            problem sets, and clang with its sanitizer and libFuzzer runtimes
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
@@ -13,7 +14,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 case "${1:-}" in
   --tests)
-    packages+=(xvfb xdotool imagemagick x11-utils python3
+    packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
+               ibus ibus-mozc dbus-daemon openbox
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev) ;;
   --bench)

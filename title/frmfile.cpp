@@ -1,13 +1,11 @@
 #include "title/frmfile.h"
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/layout.h"
-#include "core/settings_store.h"
-#include "core/text_record.h"
-#include "core/windows.h"
-#include "platform/file_widgets.h"
-#include "platform/platform.h"
+#include "data/app_state.h"
+#include "data/cp932.h"
+#include "data/store.h"
+#include "platform/layout.h"
+#include "platform/services.h"
+#include "widgets/file_widgets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +15,7 @@
 namespace {
 
 // Places in twips: width, height, left, top.
-constexpr core::LayoutRow kLayout[] = {
+constexpr platform::LayoutRow kLayout[] = {
     {"txthenko", 3855, 375, 0, 120},      {"Drive1", 2055, 300, 60, 600},
     {"Dir1", 1695, 2610, 2280, 600},      {"cmdhenko", 1335, 375, 360, 1200},
     {"CMDCANCEL", 1275, 375, 360, 1800},  {"cmdmodoru", 1335, 375, 360, 2400},
@@ -27,61 +25,67 @@ constexpr int kHeightTwips = 3300;
 
 const QString kTitle = QStringLiteral("もじるん");
 
+// The folder that the program's own sets are listed from when the setting names none.
+QString shown_folder(const data::Store& store)
+{
+    const QString& folder = data::app_state().mondai_folder;
+    if (folder != QLatin1String(data::kAppPathToken) && data::folder_usable(folder))
+        return folder;
+    return store.own_sets_folder();
+}
+
 } // namespace
 
-frmfile::frmfile(QWidget* parent, const QStringList& volumes) : QDialog(parent)
+frmfile::frmfile(data::Store& store, QWidget* parent, const QStringList& volumes)
+    : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmfile"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(core::placed(core::kPixelsPerTwip, kWidthTwips),
-                 core::placed(core::kPixelsPerTwip, kHeightTwips));
+    setFixedSize(platform::twips(kWidthTwips, kHeightTwips));
 
     txthenko = new QLineEdit(this);
     txthenko->setObjectName(QStringLiteral("txthenko"));
+    txthenko->setAccessibleName(QStringLiteral("問題の保存場所"));
 
-    Drive1 = new platform::DriveList(this);
+    Drive1 = new widgets::DriveList(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("ドライブ"));
     if (!volumes.isEmpty())
         Drive1->set_volumes(volumes);
 
-    Dir1 = new platform::FolderList(this);
+    Dir1 = new widgets::FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("フォルダ"));
 
-    auto make_button = [this](const char* name, const QString& caption, const QString& tip) {
+    auto make_button = [this](const char* name, const QString& caption, const QString& tip,
+                              void (frmfile::*handler)()) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
         return button;
     };
-    cmdhenko = make_button("cmdhenko", QStringLiteral("決定"),
-                           QStringLiteral("問題の保存場所を決定します。"));
-    CMDCANCEL = make_button("CMDCANCEL", QStringLiteral("やめる"),
-                            QStringLiteral("やめて元にもどります。"));
-    cmdmodoru = make_button("cmdmodoru", QStringLiteral("元に戻す"),
-                            QStringLiteral("元の保存場所に戻します。"));
+    make_button("cmdhenko", QStringLiteral("決定"), QStringLiteral("問題の保存場所を決定します。"),
+                &frmfile::cmdhenko_click);
+    make_button("CMDCANCEL", QStringLiteral("やめる"), QStringLiteral("やめて元にもどります。"),
+                &QDialog::reject);
+    make_button("cmdmodoru", QStringLiteral("元に戻す"), QStringLiteral("元の保存場所に戻します。"),
+                &frmfile::cmdmodoru_click);
 
-    connect(cmdhenko, &QPushButton::clicked, this, &frmfile::cmdhenko_click);
-    connect(CMDCANCEL, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdmodoru, &QPushButton::clicked, this, &frmfile::cmdmodoru_click);
+    platform::apply_layout(this, platform::kPixelsPerTwip, kLayout);
 
-    core::apply_layout(this, core::kPixelsPerTwip, kLayout);
-
-    // Load: the drive and folder the program is working in, the problem folder when it can
-    // be listed.
-    core::place_centred(this);
-    m_current_folder = core::stored_problem_folder();
-    if (!core::folder_usable(m_current_folder))
-        m_current_folder = core::program_folder();
+    // The dialog opens on the problem folder, its drive chosen.
+    platform::place_centred(this);
+    m_current_folder = shown_folder(m_store);
     {
         const QSignalBlocker blocker(Drive1);
         Drive1->set_drive_of(m_current_folder);
     }
-    connect(Drive1, &platform::DriveList::drive_changed, this, &frmfile::Drive1_change);
-    connect(Dir1, &platform::FolderList::path_changed, this, &frmfile::Dir1_change);
+    connect(Drive1, &widgets::DriveList::drive_changed, this, &frmfile::Drive1_change);
+    connect(Dir1, &widgets::FolderList::path_changed, this, &frmfile::Dir1_change);
     Drive1_change();
     txthenko->setText(QDir::toNativeSeparators(Dir1->path()));
 }
@@ -93,12 +97,10 @@ void frmfile::Drive1_change()
     const QString root = Drive1->drive();
     const bool holds_current = Drive1->root_of(m_current_folder) == root;
     const QString target = holds_current ? m_current_folder : root;
-    while (!core::folder_usable(root) || !Dir1->set_path(target)) {
-        const auto answer = platform::message_box(this, QStringLiteral("フロッピーディスクを入れてね。"),
-                                                  QStringLiteral("フロッピーがないよ"),
-                                                  platform::Buttons::YesNo);
-        if (answer != platform::Answer::Yes) {
-            Drive1->set_drive_of(core::program_folder());
+    while (!data::folder_usable(root) || !Dir1->set_path(target)) {
+        if (!platform::ask(this, QStringLiteral("フロッピーディスクを入れてね。"),
+                           QStringLiteral("フロッピーがないよ"))) {
+            Drive1->set_drive_of(m_store.program_folder());
             return;
         }
     }
@@ -112,60 +114,62 @@ void frmfile::Dir1_change()
 
 bool frmfile::store_folder(const QString& folder_value)
 {
-    if (core::text_fault(folder_value) != core::TextFault::None) {
-        platform::message_box(this,
-                              QStringLiteral("このフォルダの名前は記録できません。\r") + folder_value,
-                              kTitle);
+    data::AppState& s = data::app_state();
+    data::Settings settings = s.settings();
+    settings.mondai_folder = folder_value;
+    const data::Outcome written = m_store.write_settings(settings);
+    platform::show_messages(this, written.messages, kTitle);
+    if (!written.ok)
         return false;
-    }
-    if (!core::store_settings_file(folder_value)) {
-        platform::message_box(this,
-                              QStringLiteral("設定ファイル「yomisettei.dat」に書き込めません。\r"
-                                             "保存場所は変わっていません。"),
-                              kTitle);
-        return false;
-    }
-    core::app_state().mondai_folder = folder_value;
+    s.mondai_folder = folder_value;
     return true;
 }
 
 void frmfile::cmdhenko_click()
 {
-    const QString folder = txthenko->text();
+    const QString typed = txthenko->text();
     // A typed ".." would store a way through other folders, one that changes meaning when
     // they change; the folder list always gives the plain path.
-    const QStringList parts = QDir::fromNativeSeparators(folder).split(u'/');
+    const QStringList parts = QDir::fromNativeSeparators(typed).split(u'/');
     if (parts.contains(QStringLiteral("..")) || parts.contains(QStringLiteral("."))) {
         platform::message_box(this,
                               QStringLiteral("「..」や「.」の入った場所は使えません。\r"
                                              "フォルダは一覧からえらんでね。\r")
-                                  + folder,
+                                  + typed,
                               kTitle);
         return;
     }
-    if (QDir::isAbsolutePath(folder) && QFileInfo(folder).isFile()) {
+    if (QDir::isAbsolutePath(typed) && QFileInfo(typed).isFile()) {
         platform::message_box(this,
-                              QStringLiteral("これはファイルです。フォルダをえらんでね。\r") + folder,
+                              QStringLiteral("これはファイルです。フォルダをえらんでね。\r") + typed,
                               kTitle);
         return;
     }
-    if (!QDir::isAbsolutePath(folder) || !core::folder_usable(folder)) {
-        platform::message_box(this, QStringLiteral("このフォルダは見つかりません。\r") + folder,
+    // The settings file keeps the folder in its own form (～ for 〜, and the other
+    // look-alikes): that form must name the folder, or after a restart it is not found.
+    const QString folder = data::file_form(typed);
+    if (QDir::isAbsolutePath(folder) && data::folder_usable(folder)) {
+        if (data::text_fault(folder) != data::TextFault::None) {
+            platform::message_box(this, QStringLiteral("このフォルダの名前は記録できません。\r") + folder,
+                                  kTitle);
+            return;
+        }
+        if (store_folder(folder))
+            accept();
+        return;
+    }
+    if (folder != typed && QDir::isAbsolutePath(typed) && data::folder_usable(typed)) {
+        platform::message_box(this,
+                              QStringLiteral("このフォルダの名前には記録できない字があります。\r")
+                                  + typed,
                               kTitle);
         return;
     }
-    if (store_folder(folder))
-        accept();
+    platform::message_box(this, QStringLiteral("このフォルダは見つかりません。\r") + typed, kTitle);
 }
 
 void frmfile::cmdmodoru_click()
 {
-    if (store_folder(QString::fromLatin1(core::kAppPathToken)))
+    if (store_folder(QString::fromLatin1(data::kAppPathToken)))
         accept();
-}
-
-void open_frmfile(QWidget* parent)
-{
-    auto* dialog = new frmfile(parent);
-    dialog->exec();
 }

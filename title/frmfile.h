@@ -1,29 +1,22 @@
 #pragma once
 // The problem-folder dialog: chooses the folder whose problem sets the title screen lists
-// and into which the problem editor saves.
+// and into which the problem editor saves, and keeps the choice in the settings file.
 
 #include <QDialog>
 
 class QLineEdit;
-class QPushButton;
 
-namespace platform {
+namespace data { class Store; }
+namespace widgets {
 class DriveList;
 class FolderList;
-} // namespace platform
+} // namespace widgets
 
 class frmfile : public QDialog {
     Q_OBJECT
 public:
     // `volumes`, when given, replaces the mounted volumes in the drive list.
-    explicit frmfile(QWidget* parent = nullptr, const QStringList& volumes = {});
-
-    QLineEdit* txthenko = nullptr;
-    platform::DriveList* Drive1 = nullptr;
-    platform::FolderList* Dir1 = nullptr;
-    QPushButton* cmdhenko = nullptr;
-    QPushButton* CMDCANCEL = nullptr;
-    QPushButton* cmdmodoru = nullptr;
+    explicit frmfile(data::Store& store, QWidget* parent = nullptr, const QStringList& volumes = {});
 
 private:
     void Drive1_change();
@@ -32,6 +25,10 @@ private:
     void cmdmodoru_click();
     bool store_folder(const QString& folder_value);
 
+    data::Store& m_store;
+    QLineEdit* txthenko = nullptr;
+    widgets::DriveList* Drive1 = nullptr;
+    widgets::FolderList* Dir1 = nullptr;
     // The folder the dialog started in, which its drive shows first.
     QString m_current_folder;
 };

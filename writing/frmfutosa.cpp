@@ -1,8 +1,8 @@
 #include "writing/frmfutosa.h"
 
-#include "core/app_state.h"
-#include "core/layout.h"
-#include "core/button_look.h"
+#include "data/app_state.h"
+#include "platform/layout.h"
+#include "platform/look.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -11,7 +11,7 @@
 namespace {
 
 // Places in twips: width, height, left, top.
-constexpr core::LayoutRow kLayout[] = {
+constexpr platform::LayoutRow kLayout[] = {
     {"Option1", 1935, 495, 240, 240},  {"Option2", 1935, 495, 240, 720},
     {"Option3", 1935, 495, 240, 1200}, {"Option4", 1935, 495, 240, 1680},
     {"Option5", 1935, 495, 240, 2160}, {"Command1", 1455, 495, 480, 2880},
@@ -20,7 +20,6 @@ constexpr int kWidthTwips = 2460;
 constexpr int kHeightTwips = 3450;
 constexpr int kNormalWidth = 2;
 
-const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
 } // namespace
 
@@ -31,61 +30,38 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/writing/futosa.svg")));
-    setFixedSize(core::placed(core::kPixelsPerTwip, kWidthTwips),
-                 core::placed(core::kPixelsPerTwip, kHeightTwips));
+    setFixedSize(platform::twips(kWidthTwips, kHeightTwips));
 
     static const char* const names[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
     static const char16_t* const captions[] = {u"もっとほそい", u"ほそい", u"ふつう", u"ふとい",
                                                u"もっとふとい"};
-    QPushButton** options[] = {&Option1, &Option2, &Option3, &Option4, &Option5};
     m_group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
         auto* button = new QPushButton(QString::fromUtf16(captions[i]), this);
         button->setObjectName(QString::fromLatin1(names[i]));
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setStyleSheet(core::graphical_button_style(QColor(255, 255, 0)));
-        button->setFont(core::face(kPGothic, 14.25, true));
+        button->setStyleSheet(platform::graphical_button_style(QColor(255, 255, 0)));
+        button->setFont(platform::face(platform::kPGothic, 14.25, true));
         m_group->addButton(button, i);
         connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
-        *options[i] = button;
     }
 
-    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    auto* Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(core::face(kPGothic, 15.75, true));
+    Command1->setFont(platform::face(platform::kPGothic, 15.75, true));
     Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
-    connect(Command1, &QPushButton::clicked, this, &frmfutosa::Command1_click);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    core::apply_layout(this, core::kPixelsPerTwip, kLayout);
-    // Load: centred, "ふつう" selected.
-    core::place_centred(this);
+    platform::apply_layout(this, platform::kPixelsPerTwip, kLayout);
+    // Every opening starts centred with "ふつう" chosen.
+    platform::place_centred(this);
     select_option(kNormalWidth);
 }
 
-QPushButton* frmfutosa::option(int index) const
-{
-    return static_cast<QPushButton*>(m_group->button(index));
-}
-
+// A width chosen, by the child or from code, is the board's width once the dialog closes.
 void frmfutosa::select_option(int index)
 {
-    option(index)->setChecked(true);
-    option_click(index);
-}
-
-void frmfutosa::option_click(int index)
-{
-    core::app_state().pen_width = static_cast<qint16>(index);
-}
-
-void frmfutosa::Command1_click()
-{
-    accept();
-}
-
-void open_frmfutosa(QWidget* parent)
-{
-    frmfutosa dialog(parent);
-    dialog.exec();
+    m_group->button(index)->setChecked(true);
+    data::app_state().pen_width = static_cast<qint16>(index);
 }

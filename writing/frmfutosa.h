@@ -12,22 +12,9 @@ class frmfutosa : public QDialog {
 public:
     explicit frmfutosa(QWidget* parent = nullptr);
 
-    QPushButton* Option1 = nullptr;
-    QPushButton* Option2 = nullptr;
-    QPushButton* Option3 = nullptr;
-    QPushButton* Option4 = nullptr;
-    QPushButton* Option5 = nullptr;
-    QPushButton* Command1 = nullptr;
-
 private:
     // Selecting an option from code counts as a click on it.
     void select_option(int index);
-    void option_click(int index);
-    void Command1_click();
 
-    QPushButton* option(int index) const;
     QButtonGroup* m_group = nullptr;
 };
-
-// Opens the dialog modally over `parent` and returns when it has closed.
-void open_frmfutosa(QWidget* parent);

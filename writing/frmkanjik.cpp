@@ -1,16 +1,13 @@
 #include "writing/frmkanjik.h"
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/layout.h"
-#include "core/startup.h"
-#include "core/windows.h"
-#include "platform/picture_box.h"
-#include "platform/platform.h"
+#include "data/app_state.h"
+#include "platform/layout.h"
+#include "platform/look.h"
+#include "platform/services.h"
+#include "widgets/picture_box.h"
+#include "widgets/sentence.h"
 #include "writing/frmfutosa.h"
-#include "core/button_look.h"
 
-#include <QAction>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,7 +20,7 @@ namespace {
 // The design's extent: 1016 wide, 650 high.
 constexpr QSize kDesign(1016, 650);
 
-constexpr core::LayoutRow kLayout[] = {
+constexpr platform::LayoutRow kLayout[] = {
     {"lblkai", 300, 60, 100, 20},
     {"lblten", 300, 60, 600, 20},
     {"lblmondai", 900, 100, 50, 80},
@@ -45,7 +42,7 @@ constexpr core::LayoutRow kLayout[] = {
     {"cmdcolor", 80, 30, 10, 210},
 };
 
-constexpr core::FontSizeRow kFontSizes[] = {
+constexpr platform::FontSizeRow kFontSizes[] = {
     {"lblkai", 30},      {"lblten", 30},     {"lblmondai", 64}, {"lblkana", 64},
     {"cmdtasikame", 24}, {"cmdtugi", 24},    {"cmdrensyu", 20}, {"cmdsen", 12},
     {"cmdkesu", 12},     {"cmdclear", 12},   {"cmdfutosa", 12}, {"cmdcolor", 12},
@@ -71,29 +68,15 @@ const QColor kPracticeGrey(128, 128, 128);
 const QColor kYellow(255, 255, 0);
 const QColor kCyan(0, 255, 255);
 
-void set_text_colour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-void set_point_size(QWidget* widget, float points)
-{
-    QFont font = widget->font();
-    font.setPointSizeF(static_cast<double>(points));
-    widget->setFont(font);
-}
-
 // A single-precision product rounded to the nearest 32-bit integer, halves to even.
 qint32 rounded(float value)
 {
     return static_cast<qint32>(std::nearbyint(value));
 }
 
-QString sound_file(const char* name)
+QString points_text(int score)
 {
-    return core::program_file(QString::fromLatin1(name));
+    return QString::number(score * 10) + QStringLiteral("点");
 }
 
 } // namespace
@@ -117,47 +100,41 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     build_controls();
     build_menus();
 
-    core::AppState& s = core::app_state();
-    // 1. Full screen; the scale follows the inner width, as far as the height allows.
-    QSize inner = core::place_full_screen(this);
+    data::AppState& s = data::app_state();
+    platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
+    s.pen_width = kNormalPenWidth;
+    set_marks_enabled(false);
+    m_run.emplace(data::all_problems(s.problems), platform::uniform_random);
+    // The typeface comes before the highlight is placed, since its place is measured in the
+    // sentence's own font.
+    for (QWidget* widget : {static_cast<QWidget*>(lblkotae), static_cast<QWidget*>(pickotae),
+                            static_cast<QWidget*>(lblmondai), static_cast<QWidget*>(lblkana)})
+        platform::apply_typeface(widget, s.font_name, s.font_bold, s.font_italic);
+    // The first problem.
+    jyunbi();
+    set_answer_sizes();
+    lblmondai->setText(s.problems.mondai_text[m_run->current()]);
+    s.score = 0;
+    lblten->setText(QString());
+}
+
+// Full screen; the scale follows the inner width, as far as the height allows. Placed
+// again for the window manager's real frame, the first problem is shown anew in the new
+// places before anything was drawn.
+void frmkanjik::lay_out(QSize inner)
+{
     inner.rheight() -= menuBar()->sizeHint().height();
-    m_scale = core::fit_scale(inner, kDesign);
-    core::place_stage(m_area, inner, kDesign, m_scale);
-    // 2. Layout.
+    m_scale = platform::fit_scale(inner, kDesign);
+    platform::place_stage(m_area, inner, kDesign, m_scale);
     set_form();
     // The backup starts as the empty board, so that undo before the first stroke shows the
     // empty board rather than a white one.
-    platform::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae,
-                               0, 0);
-    // 3.-6.
-    m_mondai_no = 0;
-    s.pen_width = kNormalPenWidth;
-    mnumaru->setEnabled(false);
-    mnubatu->setEnabled(false);
-    m_kotae_mita = false;
-    m_rensyu_chu = false;
-    // 7. The asking order.
-    ransu();
-    // The typeface comes before the highlight is placed, since its place is measured in the
-    // sentence's own font.
-    const auto apply_typeface = [&s](QWidget* widget) {
-        QFont font = widget->font();
-        if (!s.font_name.isEmpty())
-            font.setFamily(s.font_name);
-        font.setBold(s.font_bold);
-        font.setItalic(s.font_italic);
-        widget->setFont(font);
-    };
-    for (QWidget* widget : {static_cast<QWidget*>(lblkotae), static_cast<QWidget*>(pickotae),
-                            static_cast<QWidget*>(lblmondai), static_cast<QWidget*>(lblkana)})
-        apply_typeface(widget);
-    // 8.-10. The first problem.
-    jyunbi();
-    set_answer_sizes();
-    lblmondai->setText(s.mondai_text[current()]);
-    // 11.-12.
-    s.score = 0;
-    lblten->setText(QString());
+    widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
+    if (m_run) {
+        lblmondai->setText(data::app_state().problems.mondai_text[m_run->current()]);
+        jyunbi();
+        set_answer_sizes();
+    }
 }
 
 void frmkanjik::build_controls()
@@ -167,85 +144,66 @@ void frmkanjik::build_controls()
     auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
     m_area = area;
-    area->setFont(QFont(QStringLiteral("ＭＳ 明朝"), 12));
+    const QString mincho = platform::kMincho;
+    area->setFont(QFont(mincho, 12));
 
-    auto make_label = [area](const char* name) {
+    auto make_label = [area](const char* name, Qt::Alignment alignment) {
         auto* label = new QLabel(area);
         label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(alignment);
         return label;
     };
-    const QString mincho = QStringLiteral("ＭＳ 明朝");
-    QFont mincho_bold(mincho);
-    mincho_bold.setBold(true);
-
-    lblkai = make_label("lblkai");
-    lblkai->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblkai->setFont(mincho_bold);
-    set_text_colour(lblkai, QColor(0, 0, 255));
-
-    lblten = make_label("lblten");
-    lblten->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblten->setFont(mincho_bold);
-    set_text_colour(lblten, QColor(255, 0, 255));
-
+    lblkai = make_label("lblkai", Qt::AlignHCenter | Qt::AlignTop);
+    lblkai->setFont(platform::face(mincho, 0, true));
+    platform::set_text_colour(lblkai, QColor(0, 0, 255));
+    lblten = make_label("lblten", Qt::AlignHCenter | Qt::AlignTop);
+    lblten->setFont(platform::face(mincho, 0, true));
+    platform::set_text_colour(lblten, QColor(255, 0, 255));
     // The sentence's text starts at its top-left corner, where the highlight is laid over it.
-    lblmondai = make_label("lblmondai");
-    lblmondai->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    lblkana = make_label("lblkana");
-    lblkana->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblkana->setAutoFillBackground(true);
-    QPalette kana = lblkana->palette();
-    kana.setColor(QPalette::Window, kCyan);
-    kana.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    lblkana->setPalette(kana);
-
-    lblkotae = make_label("lblkotae");
-    lblkotae->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    set_text_colour(lblkotae, QColor(255, 0, 0));
+    lblmondai = make_label("lblmondai", Qt::AlignLeft | Qt::AlignTop);
+    lblkana = make_label("lblkana", Qt::AlignLeft | Qt::AlignTop);
+    platform::set_colours(lblkana, QColor(255, 0, 0), kCyan);
+    lblkotae = make_label("lblkotae", Qt::AlignHCenter | Qt::AlignTop);
+    platform::set_text_colour(lblkotae, QColor(255, 0, 0));
 
     auto make_box = [area](const char* name, const QColor& back) {
-        auto* box = new platform::PictureBox(area);
+        auto* box = new widgets::PictureBox(area);
         box->setObjectName(QString::fromLatin1(name));
         box->set_back_color(back);
         return box;
     };
     pickotae = make_box("pickotae", kBoardGreen);
     pickotae->set_fore_color(kWhite);
-    connect(pickotae, &platform::PictureBox::mouse_pressed, this, &frmkanjik::pickotae_mousedown);
-    connect(pickotae, &platform::PictureBox::mouse_moved, this, &frmkanjik::pickotae_mousemove);
+    connect(pickotae, &widgets::PictureBox::mouse_pressed, this, &frmkanjik::pickotae_mousedown);
+    connect(pickotae, &widgets::PictureBox::mouse_moved, this, &frmkanjik::pickotae_mousemove);
     picback = make_box("picback", kWhite);
     picback->hide();
 
-    pictool = new QWidget(area);
+    auto* pictool = new QWidget(area);
     pictool->setObjectName(QStringLiteral("pictool"));
-    pictool->setAutoFillBackground(true);
-    QPalette tool = pictool->palette();
-    tool.setColor(QPalette::Window, QColor(0, 255, 0));
-    pictool->setPalette(tool);
+    platform::set_colours(pictool, Qt::black, QColor(0, 255, 0));
 
     auto make_button = [this](QWidget* parent, const char* name, const QColor& face,
-                              const QString& tip, void (frmkanjik::*handler)()) {
+                              const QString& tip, auto handler) {
         auto* button = new QPushButton(parent);
         button->setObjectName(QString::fromLatin1(name));
-        button->setStyleSheet(core::graphical_button_style(face));
+        button->setStyleSheet(platform::graphical_button_style(face));
         button->setToolTip(tip);
         connect(button, &QPushButton::clicked, this, handler);
         return button;
     };
-    cmdsen = make_button(pictool, "cmdsen", kCyan, QStringLiteral("せんをかく。"),
-                         &frmkanjik::cmdsen_click);
-    cmdkesu = make_button(pictool, "cmdkesu", kCyan, QStringLiteral("せんをけす。"),
-                          &frmkanjik::cmdkesu_click);
-    cmdyarinaosi = make_button(pictool, "cmdyarinaosi", kCyan,
-                               QStringLiteral("今かいたものをけす。"),
-                               &frmkanjik::cmdyarinaosi_click);
-    cmdclear = make_button(pictool, "cmdclear", kCyan, QStringLiteral("ぜんぶけす。"),
-                           &frmkanjik::cmdclear_click);
-    cmdfutosa = make_button(pictool, "cmdfutosa", kCyan, QStringLiteral("せんの太さをかえる。"),
-                            &frmkanjik::cmdfutosa_click);
-    cmdcolor = make_button(pictool, "cmdcolor", kCyan, QStringLiteral("せんの色をかえる。"),
-                           &frmkanjik::cmdcolor_click);
+    // The pen tools: the pen and the eraser only set the drawing colour.
+    make_button(pictool, "cmdsen", kCyan, QStringLiteral("せんをかく。"),
+                [this] { pickotae->set_fore_color(kWhite); });
+    make_button(pictool, "cmdkesu", kCyan, QStringLiteral("せんをけす。"),
+                [this] { pickotae->set_fore_color(pickotae->back_color()); });
+    make_button(pictool, "cmdyarinaosi", kCyan, QStringLiteral("今かいたものをけす。"),
+                &frmkanjik::cmdyarinaosi_click);
+    make_button(pictool, "cmdclear", kCyan, QStringLiteral("ぜんぶけす。"), [this] { pickotae->clear(); });
+    make_button(pictool, "cmdfutosa", kCyan, QStringLiteral("せんの太さをかえる。"),
+                &frmkanjik::cmdfutosa_click);
+    make_button(pictool, "cmdcolor", kCyan, QStringLiteral("せんの色をかえる。"),
+                &frmkanjik::cmdcolor_click);
 
     cmdtasikame = make_button(area, "cmdtasikame", kYellow, QStringLiteral("答えをたしかめます。"),
                               &frmkanjik::cmdtasikame_click);
@@ -253,18 +211,17 @@ void frmkanjik::build_controls()
                           &frmkanjik::cmdmaru_click);
     cmdmaru->setIcon(QIcon(QStringLiteral(":/writing/maru.svg")));
     cmdmaru->setIconSize(QSize(32, 32));
-    cmdmaru->setEnabled(false);
+    // Picture buttons: their names say what their pictures show.
+    cmdmaru->setAccessibleName(QStringLiteral("○"));
     cmdbatu = make_button(area, "cmdbatu", kYellow, QStringLiteral("まちがえたときにおす。"),
                           &frmkanjik::cmdbatu_click);
     cmdbatu->setIcon(QIcon(QStringLiteral(":/writing/batu.svg")));
     cmdbatu->setIconSize(QSize(32, 32));
-    cmdbatu->setEnabled(false);
-    cmdrensyu = make_button(area, "cmdrensyu", kYellow,
-                            QStringLiteral("かんじのれんしゅうをするときにおす。"),
-                            &frmkanjik::cmdrensyu_click);
-    cmdtugi = make_button(area, "cmdtugi", kYellow,
-                          QStringLiteral("つぎのもんだいを出すときにおす。"),
-                          &frmkanjik::cmdtugi_click);
+    cmdbatu->setAccessibleName(QStringLiteral("×"));
+    make_button(area, "cmdrensyu", kYellow, QStringLiteral("かんじのれんしゅうをするときにおす。"),
+                &frmkanjik::cmdrensyu_click);
+    make_button(area, "cmdtugi", kYellow, QStringLiteral("つぎのもんだいを出すときにおす。"),
+                &frmkanjik::cmdtugi_click);
 
     // Made last, so that it lies in front of every other control when shown.
     pichozon = make_box("pichozon", kBoardGreen);
@@ -273,98 +230,87 @@ void frmkanjik::build_controls()
 
 void frmkanjik::build_menus()
 {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
-        QAction* action = menu->addAction(caption);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
+    using platform::add_menu_item;
     auto separator = [](QMenu* menu, const char* name) {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("えらぶ"));
     file->setObjectName(QStringLiteral("mnufile"));
-    mnutasikame = item(file, "mnutasikame", QStringLiteral("たしかめる"),
-                       &frmkanjik::cmdtasikame_click);
+    mnutasikame = add_menu_item(file, "mnutasikame", QStringLiteral("たしかめる"), this,
+                                &frmkanjik::cmdtasikame_click);
     separator(file, "mnubar1");
-    mnumaru = item(file, "mnumaru", QStringLiteral("○"), &frmkanjik::cmdmaru_click);
-    mnubatu = item(file, "mnubatu", QStringLiteral("×"), &frmkanjik::cmdbatu_click);
+    mnumaru = add_menu_item(file, "mnumaru", QStringLiteral("○"), this, &frmkanjik::cmdmaru_click);
+    mnubatu = add_menu_item(file, "mnubatu", QStringLiteral("×"), this, &frmkanjik::cmdbatu_click);
     separator(file, "mnubar2");
-    mnurensyu = item(file, "mnurensyu", QStringLiteral("れんしゅうする"),
-                     &frmkanjik::cmdrensyu_click);
+    add_menu_item(file, "mnurensyu", QStringLiteral("れんしゅうする"), this, &frmkanjik::cmdrensyu_click);
     separator(file, "mnubar3");
-    mnutugi = item(file, "mnutugi", QStringLiteral("つぎの問題"), &frmkanjik::cmdtugi_click);
+    add_menu_item(file, "mnutugi", QStringLiteral("つぎの問題"), this, &frmkanjik::cmdtugi_click);
     separator(file, "mnubar4");
-    mnumodoru = item(file, "mnumodoru", QStringLiteral("もどる"), &frmkanjik::mnumodoru_click);
-    mnuend = item(file, "mnuend", QStringLiteral("おわり"), [] { platform::end_program(); });
+    add_menu_item(file, "mnumodoru", QStringLiteral("もどる"), this, &frmkanjik::back_to_title);
+    add_menu_item(file, "mnuend", QStringLiteral("おわり"), this, [] { platform::end_program(); });
 
+    // Each item does what its tool button does.
     QMenu* tools = menuBar()->addMenu(QStringLiteral("きのう"));
     tools->setObjectName(QStringLiteral("mnukinou"));
-    mnusen = item(tools, "mnusen", QStringLiteral("せんをかく"), &frmkanjik::cmdsen_click);
-    mnukesigomu = item(tools, "mnukesigomu", QStringLiteral("けしごむ"),
-                       &frmkanjik::cmdkesu_click);
-    mnuyarinaosu = item(tools, "mnuyarinaosu", QStringLiteral("やりなおす"),
-                        &frmkanjik::cmdyarinaosi_click);
-    mnuclear = item(tools, "mnuclear", QStringLiteral("きれいにする"),
-                    &frmkanjik::cmdclear_click);
-    mnufutosa = item(tools, "mnufutosa", QStringLiteral("太さをかえる"),
-                     &frmkanjik::cmdfutosa_click);
-    mnucolor = item(tools, "mnucolor", QStringLiteral("色をかえる"), &frmkanjik::cmdcolor_click);
+    const struct {
+        const char* item;
+        const char16_t* caption;
+        const char* button;
+    } tool_items[] = {
+        {"mnusen", u"せんをかく", "cmdsen"},           {"mnukesigomu", u"けしごむ", "cmdkesu"},
+        {"mnuyarinaosu", u"やりなおす", "cmdyarinaosi"}, {"mnuclear", u"きれいにする", "cmdclear"},
+        {"mnufutosa", u"太さをかえる", "cmdfutosa"},    {"mnucolor", u"色をかえる", "cmdcolor"},
+    };
+    for (const auto& t : tool_items) {
+        auto* button = platform::control_as<QPushButton>(this, t.button);
+        add_menu_item(tools, t.item, QString::fromUtf16(t.caption), button, &QPushButton::click);
+    }
 
     QMenu* saved = menuBar()->addMenu(QStringLiteral("保存した答え"));
     saved->setObjectName(QStringLiteral("mnuh"));
-    mnudasu = item(saved, "mnudasu", QStringLiteral("今までの答えを出す"),
-                   &frmkanjik::mnudasu_click);
-    mnukakusu = item(saved, "mnukakusu", QStringLiteral("答えをかくす"),
-                     &frmkanjik::mnukakusu_click);
+    add_menu_item(saved, "mnudasu", QStringLiteral("今までの答えを出す"), this, &frmkanjik::mnudasu_click);
+    add_menu_item(saved, "mnukakusu", QStringLiteral("答えをかくす"), this, [this] { pichozon->hide(); });
 
-    mnuhelp = menuBar()->addAction(QStringLiteral("使い方"));
+    QAction* mnuhelp = menuBar()->addAction(QStringLiteral("使い方"));
     mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
     connect(mnuhelp, &QAction::triggered, this, &frmkanjik::mnuhelp_click);
 }
 
+// The layout, the captions, the font sizes and the board's line width ("ふつう").
 void frmkanjik::set_form()
 {
-    QWidget* area = m_area;
-    // 1. Places.
-    core::apply_layout(area, m_scale, kLayout);
-    // 2. Captions.
+    platform::apply_layout(m_area, m_scale, kLayout);
     lblkai->setText(QStringLiteral("だい") + QString::number(1) + QStringLiteral("もん"));
     lblmondai->setText(QString());
-    cmdtasikame->setText(QStringLiteral("たしかめ"));
-    cmdrensyu->setText(QStringLiteral("れんしゅう"));
-    cmdtugi->setText(QStringLiteral("つぎ"));
-    cmdsen->setText(QStringLiteral("せん"));
-    cmdkesu->setText(QStringLiteral("けしごむ"));
-    cmdyarinaosi->setText(QStringLiteral("やりなおす"));
-    cmdclear->setText(QStringLiteral("けす"));
-    cmdfutosa->setText(QStringLiteral("線の太さ"));
-    cmdcolor->setText(QStringLiteral("線の色"));
-    // 3. Font sizes.
-    core::apply_font_sizes(area, m_scale, kFontSizes);
-    // 4. The board's line width, "ふつう".
-    pickotae->set_draw_width(core::placed(m_scale, kPenWidths[kNormalPenWidth]));
+    const struct {
+        const char* name;
+        const char16_t* caption;
+    } captions[] = {
+        {"cmdtasikame", u"たしかめ"}, {"cmdrensyu", u"れんしゅう"}, {"cmdtugi", u"つぎ"},
+        {"cmdsen", u"せん"},         {"cmdkesu", u"けしごむ"},     {"cmdyarinaosi", u"やりなおす"},
+        {"cmdclear", u"けす"},       {"cmdfutosa", u"線の太さ"},   {"cmdcolor", u"線の色"},
+    };
+    for (const auto& c : captions)
+        platform::control_as<QPushButton>(m_area, c.name)->setText(QString::fromUtf16(c.caption));
+    platform::apply_font_sizes(m_area, m_scale, kFontSizes);
+    pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[kNormalPenWidth]));
 }
 
-void frmkanjik::ransu()
-{
-    m_jyunban = core::ransu();
-}
-
+// The highlight over the span of the sentence.
 void frmkanjik::jyunbi()
 {
-    const core::AppState& s = core::app_state();
-    const int k = current();
-    if (s.mondai_pos[k] == 0 || s.mondai_len[k] == 0) {
+    const data::ProblemSet& set = data::app_state().problems;
+    const int k = m_run->current();
+    if (set.mondai_pos[k] == 0 || set.mondai_len[k] == 0) {
         lblkana->hide();
         return;
     }
-    const QString& text = s.mondai_text[k];
+    const QString& text = set.mondai_text[k];
     lblkana->setFont(lblmondai->font());
-    lblkana->setText(core::span_of(text, s.mondai_pos[k], s.mondai_len[k]));
+    lblkana->setText(data::span_of(text, set.mondai_pos[k], set.mondai_len[k]));
     lblkana->adjustSize();
-    lblkana->move(core::span_left(lblmondai, text, s.mondai_pos[k]), lblmondai->y());
+    lblkana->move(widgets::span_left(lblmondai, text, set.mondai_pos[k]), lblmondai->y());
     lblkana->show();
     lblkana->raise();
     pichozon->raise();
@@ -372,9 +318,9 @@ void frmkanjik::jyunbi()
 
 void frmkanjik::set_answer_sizes()
 {
-    const bool one = core::app_state().mondai_kanji[current()].size() == 1;
-    set_point_size(lblkotae, m_scale * (one ? kAnswerPointsOne : kAnswerPointsOther));
-    set_point_size(pickotae, m_scale * (one ? kBoardPointsOne : kBoardPointsOther));
+    const bool one = data::app_state().problems.mondai_kanji[m_run->current()].size() == 1;
+    platform::set_point_size(lblkotae, m_scale * (one ? kAnswerPointsOne : kAnswerPointsOther));
+    platform::set_point_size(pickotae, m_scale * (one ? kBoardPointsOne : kBoardPointsOther));
 }
 
 void frmkanjik::set_marks_enabled(bool on)
@@ -387,98 +333,86 @@ void frmkanjik::set_marks_enabled(bool on)
 
 void frmkanjik::cmdtasikame_click()
 {
-    lblkotae->setText(core::app_state().mondai_kanji[current()]);
+    m_run->reveal();
+    lblkotae->setText(data::app_state().problems.mondai_kanji[m_run->current()]);
     cmdtasikame->setEnabled(false);
     mnutasikame->setEnabled(false);
     set_marks_enabled(true);
     // The board, squeezed into this problem's cell of the saved answers.
     const float c = m_scale * kCellSide;
-    const qint32 x = rounded(static_cast<float>(m_mondai_no % kCellsPerRow) * c);
-    const qint32 y = rounded(static_cast<float>(m_mondai_no / kCellsPerRow) * c);
+    const int no = m_run->mondai_no();
+    const qint32 x = rounded(static_cast<float>(no % kCellsPerRow) * c);
+    const qint32 y = rounded(static_cast<float>(no / kCellsPerRow) * c);
     const qint32 side = rounded(c);
-    platform::PictureBox::stretch_copy(*pichozon, x, y, side, side, *pickotae, 0, 0,
-                                       pickotae->width(), pickotae->height());
+    widgets::PictureBox::stretch_copy(*pichozon, x, y, side, side, *pickotae, 0, 0,
+                                      pickotae->width(), pickotae->height());
     pichozon->refresh();
 }
 
 void frmkanjik::cmdmaru_click()
 {
-    core::AppState& s = core::app_state();
+    data::AppState& s = data::app_state();
     set_marks_enabled(false);
     lblkotae->setText(QStringLiteral("○"));
-    if (s.sound_on && !m_rensyu_chu)
-        platform::play_sound_async(sound_file(core::kSoundRight));
-    if (!m_rensyu_chu)
-        ++s.score;
-    lblten->setText(QString::number(s.score * 10) + QStringLiteral("点"));
+    // After practice on the problem a ○ scores nothing and plays nothing.
+    if (m_run->mark_right() && s.sound_on)
+        platform::play_sound(platform::Sound::Right);
+    s.score = static_cast<qint16>(m_run->score());
+    lblten->setText(points_text(s.score));
 }
 
 void frmkanjik::cmdbatu_click()
 {
     set_marks_enabled(false);
     lblkotae->setText(QStringLiteral("×"));
-    if (core::app_state().sound_on)
-        platform::play_sound_async(sound_file(core::kSoundWrong));
+    m_run->mark_wrong();
+    if (data::app_state().sound_on)
+        platform::play_sound(platform::Sound::Wrong);
 }
 
+// The model answer in grey on the cleared board, for the child to trace with the pen.
 void frmkanjik::cmdrensyu_click()
 {
     pickotae->set_current_point(QPointF(0, 0));
     pickotae->clear();
     pickotae->set_fore_color(kPracticeGrey);
-    pickotae->print(core::app_state().mondai_kanji[current()]);
+    pickotae->print(data::app_state().problems.mondai_kanji[m_run->current()]);
     pickotae->set_fore_color(kWhite);
-    m_rensyu_chu = true;
+    m_run->practice();
 }
 
 void frmkanjik::cmdtugi_click()
 {
-    core::AppState& s = core::app_state();
-    if (m_mondai_no < 9) {
+    const data::AppState& s = data::app_state();
+    if (m_run->next()) {
         lblkotae->setText(QString());
         pickotae->clear();
-        m_rensyu_chu = false;
-        ++m_mondai_no;
         set_answer_sizes();
-        lblkai->setText(QStringLiteral("だい ") + QString::number(m_mondai_no + 1)
+        lblkai->setText(QStringLiteral("だい ") + QString::number(m_run->mondai_no() + 1)
                         + QStringLiteral(" もん"));
-        lblmondai->setText(s.mondai_text[current()]);
+        lblmondai->setText(s.problems.mondai_text[m_run->current()]);
         jyunbi();
-        lblten->setText(QString::number(s.score * 10) + QStringLiteral("点"));
+        lblten->setText(points_text(s.score));
         cmdtasikame->setEnabled(true);
         mnutasikame->setEnabled(true);
         set_marks_enabled(false);
         return;
     }
-    if (!m_kotae_mita) {
-        const auto answer = platform::message_box(this, QStringLiteral("今までの答えを見ますか"),
-                                                  QStringLiteral("おわりです"),
-                                                  platform::Buttons::YesNo);
-        if (answer == platform::Answer::Yes) {
-            m_kotae_mita = true;
+    // The end of the run: the saved answers are offered once.
+    if (!m_run->kotae_mita()) {
+        if (platform::ask(this, QStringLiteral("今までの答えを見ますか"), QStringLiteral("おわりです"))) {
+            m_run->accept_offer();
             mnudasu_click();
             return;
         }
     }
-    open_frmtokuten();
-    close();
+    emit finished();
 }
 
 void frmkanjik::mnudasu_click()
 {
     pichozon->show();
     pichozon->raise();
-}
-
-void frmkanjik::mnukakusu_click()
-{
-    pichozon->hide();
-}
-
-void frmkanjik::mnumodoru_click()
-{
-    open_frmhyosi();
-    close();
 }
 
 void frmkanjik::mnuhelp_click()
@@ -490,12 +424,12 @@ void frmkanjik::mnuhelp_click()
                           QStringLiteral("このソフトの使い方"));
 }
 
+// A stroke starts with the left button: the board is kept for one undo first.
 void frmkanjik::pickotae_mousedown(Qt::MouseButton button, QPointF point)
 {
     if (button != Qt::LeftButton)
         return;
-    platform::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae,
-                               0, 0);
+    widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
     pickotae->set_current_point(point);
 }
 
@@ -506,44 +440,25 @@ void frmkanjik::pickotae_mousemove(Qt::MouseButtons buttons, QPointF point)
     pickotae->line_to(point);
 }
 
-void frmkanjik::cmdsen_click()
-{
-    pickotae->set_fore_color(kWhite);
-}
-
-void frmkanjik::cmdkesu_click()
-{
-    pickotae->set_fore_color(pickotae->back_color());
-}
-
 void frmkanjik::cmdyarinaosi_click()
 {
-    platform::PictureBox::copy(*pickotae, 0, 0, pickotae->width(), pickotae->height(), *picback,
-                               0, 0);
+    widgets::PictureBox::copy(*pickotae, 0, 0, pickotae->width(), pickotae->height(), *picback, 0, 0);
     pickotae->refresh();
-}
-
-void frmkanjik::cmdclear_click()
-{
-    pickotae->clear();
 }
 
 void frmkanjik::cmdfutosa_click()
 {
-    open_frmfutosa(this);
-    const int choice = core::app_state().pen_width;
+    {
+        frmfutosa dialog(this);
+        dialog.exec();
+    }
+    const int choice = data::app_state().pen_width;
     if (choice >= 0 && choice < static_cast<int>(std::size(kPenWidths)))
-        pickotae->set_draw_width(core::placed(m_scale, kPenWidths[choice]));
+        pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[choice]));
 }
 
 void frmkanjik::cmdcolor_click()
 {
     if (const auto colour = platform::services().color_dialog(this, pickotae->fore_color()))
         pickotae->set_fore_color(*colour);
-}
-
-void open_frmkanjik()
-{
-    auto* window = new frmkanjik;
-    window->show();
 }

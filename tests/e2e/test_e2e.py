@@ -120,16 +120,7 @@ class RoadOfARun(Session):
                 self.assertEqual(self.highlight_faults(app, shot, shown, writing=False), [])
                 results.append(None)
                 return
-            rd = app.reading_layout(shot)
-            # The highlight, now showing the reading, may lie over a part of the mark.
-            box = app.highlight_box(shot, rd.rect("lblmondai"), tour.READING_CYAN)
-            mark_area = rd.rect("lblmaru")
-            mask = ink.ink_of(shot, mark_area, checks.near((255, 0, 0)))
-            for y in range(max(box.y, mark_area.y), min(box.bottom, mark_area.bottom)):
-                for x in range(max(box.x, mark_area.x), min(box.right, mark_area.right)):
-                    mask[y - mark_area.y][x - mark_area.x] = 0.0
-            mark, _, _ = ink.which(mask, ["○", "×"], app.font(tour.GOTHIC))
-            results.append(mark)
+            results.append(tour.result_mark(app, shot))
 
         asked = tour.run_reading(app, problems, answer, look)
         for shown in asked:

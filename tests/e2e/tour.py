@@ -9,6 +9,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import checks   # noqa: E402
 import ink      # noqa: E402
 import layout   # noqa: E402
 import xsession  # noqa: E402
@@ -57,8 +58,8 @@ def menu_titles(screen, top=0, left=0, right=None, height=None):
 class App:
     """The program in its own Xvfb, with what the user does in it."""
 
-    def __init__(self, app_dir, size=(1024, 768)):
-        self.x = xsession.XSession(app_dir, size)
+    def __init__(self, app_dir, size=(1024, 768), user=None):
+        self.x = xsession.XSession(app_dir, size, user)
         self.size = size
         self.fonts = {}
         self.menu = None
@@ -250,6 +251,26 @@ def shown_problem(app, shot, problems, writing):
     matching = [p for p in problems if key(p) == text]
     assert len(matching) == 1, "the highlight %r fits %d problems" % (text, len(matching))
     return ShownProblem(matching[0], box, d, d2)
+
+
+def result_mark(app, shot):
+    """The reading drill's result mark on the screen, "○" or "×"; None while none shows.
+    The highlight, which shows the reading once checked, may lie over a part of the mark
+    and is left out."""
+    rd = app.reading_layout(shot)
+    mark_area = rd.rect("lblmaru")
+    mask = ink.ink_of(shot, mark_area, checks.near((255, 0, 0)))
+    area = layout.Rect(rd.rect("lblmondai").x, mark_area.y, app.size[0], mark_area.h)
+    cyan = ink.ink_of(shot, area, lambda p: 1.0 if p == READING_CYAN else 0.0)
+    if ink.extent(cyan, 0.5):
+        box = app.highlight_box(shot, rd.rect("lblmondai"), READING_CYAN)
+        for y in range(max(box.y, mark_area.y), min(box.bottom, mark_area.bottom)):
+            for x in range(max(box.x, mark_area.x), min(box.right, mark_area.right)):
+                mask[y - mark_area.y][x - mark_area.x] = 0.0
+    if ink.extent(mask) is None:
+        return None
+    mark, _, _ = ink.which(mask, ["○", "×"], app.font(GOTHIC))
+    return mark
 
 
 def run_reading(app, problems, answer_for, on_problem=None):

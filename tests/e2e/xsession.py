@@ -2,6 +2,7 @@
 send real X input: mouse and keys through xdotool, pixels through ImageMagick's import."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -64,27 +65,45 @@ def parse_ppm(blob):
 
 
 class XSession:
-    """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder."""
+    """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder.
+    With `user` (uid, gid) the folder belongs to that user, and the X clients started here
+    (the program, xdotool, import) run as that user; Xvfb runs as the caller."""
 
-    def __init__(self, app_dir, size=(1024, 768)):
+    def __init__(self, app_dir, size=(1024, 768), user=None):
         self.size = size
         self.tmp = tempfile.mkdtemp(prefix="kanji3-e2e-")
         self.app = os.path.join(self.tmp, "app")
         shutil.copytree(app_dir, self.app)
         self.home = os.path.join(self.tmp, "home")
         os.makedirs(os.path.join(self.home, ".config"))
-        runtime = os.path.join(self.tmp, "run")
-        os.makedirs(runtime, mode=0o700)
+        os.makedirs(os.path.join(self.home, ".local", "share"))
+        self.runtime = os.path.join(self.tmp, "run")
+        os.makedirs(self.runtime, mode=0o700)
+        self.as_user = []
+        if user is not None:
+            uid, gid = user
+            for folder, dirs, files in os.walk(self.tmp):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    os.lchown(name, uid, gid)
+            self.as_user = ["setpriv", "--reuid=%d" % uid, "--regid=%d" % gid, "--clear-groups", "--"]
         self.display = self._start_xvfb()
         self.env = dict(os.environ)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.update({
             "DISPLAY": self.display, "HOME": self.home,
             "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_RUNTIME_DIR": runtime, "LC_ALL": "C.UTF-8",
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime, "LC_ALL": "C.UTF-8",
             "QT_LOGGING_RULES": "qt.multimedia*=false",
         })
         self.program = None
+        self._keymap = None
+        self._spare = []
+        self._keys = {}
+
+    def client_env(self):
+        return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
 
     def _start_xvfb(self):
         # A free display number: the lock file of a running server names its number.
@@ -112,7 +131,7 @@ class XSession:
 
     def start(self):
         self.log = open(os.path.join(self.tmp, "program.log"), "ab")
-        self.program = subprocess.Popen([os.path.join(self.app, "kanji3")], cwd=self.app,
+        self.program = subprocess.Popen(self.as_user + [os.path.join(self.app, "kanji3")], cwd=self.app,
                                         env=self.env, stdout=self.log, stderr=self.log)
         return self.program
 
@@ -154,10 +173,14 @@ class XSession:
 
     # X input and output -------------------------------------------------------------------
 
-    def xdotool(self, *args):
-        out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
+    def client(self, *args):
+        """Runs an X client to its end; its standard output."""
+        out = subprocess.run(self.as_user + [*map(str, args)], env=self.env, capture_output=True,
                              timeout=30)
         return out.stdout.decode()
+
+    def xdotool(self, *args):
+        return self.client("xdotool", *args)
 
     def click(self, x, y, button=1):
         self.xdotool("mousemove", "--sync", int(x), int(y), "click", button)
@@ -173,7 +196,33 @@ class XSession:
         self.xdotool("key", "--delay", 30, *names)
 
     def type(self, text):
+        self.map_characters(text)
         self.xdotool("type", "--delay", 40, text)
+
+    def map_characters(self, text):
+        """Gives each character of `text` outside ASCII a key of its own, for the rest of the
+        session. Without one, xdotool binds the character to a spare key for the moment of
+        its key press and unbinds it right after; a program that reads the keyboard map a
+        little late then finds the key unbound and the character is lost. Keys are only ever
+        added, so a key press still on its way keeps its meaning."""
+        wanted = [c for c in dict.fromkeys(text) if ord(c) > 0x7e and c not in self._keys]
+        if not wanted:
+            return
+        if self._keymap is None:
+            self._keymap = subprocess.run(["xkbcomp", "-xkb", self.display, "-"], env=self.client_env(),
+                                          capture_output=True, check=True, text=True).stdout
+            # Keys that carry one multimedia symbol, which no test presses, are taken over.
+            self._spare = re.findall(r"key\s+<(\w+)>\s*\{\s*\[\s*XF86\w+\s*\]\s*\};", self._keymap)
+        for c in wanted:
+            if not self._spare:
+                raise RuntimeError("no spare key left for %r" % c)
+            self._keys[c] = self._spare.pop(0)
+        keymap = self._keymap
+        for c, name in self._keys.items():
+            keymap = re.sub(r"key\s+<%s>\s*\{[^}]*\};" % name, "key <%s> { [ U%04X ] };" % (name, ord(c)),
+                            keymap)
+        subprocess.run(["xkbcomp", "-w", "0", "-", self.display], input=keymap, env=self.client_env(),
+                       capture_output=True, check=True, text=True)
 
     def window_ids(self, title):
         out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title)
@@ -209,7 +258,7 @@ class XSession:
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def grab(self):
-        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+        blob = subprocess.run(self.as_user + ["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               capture_output=True, check=True, timeout=30).stdout
         return parse_ppm(blob)
 

@@ -2,11 +2,10 @@
 // and is, byte for byte, what the program's own writer makes of it; the default data files
 // are what the program itself writes for the same state.
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/settings_store.h"
-#include "core/text_record.h"
-#include "problems/problem_file.h"
+#include "data/problem_set.h"
+#include "data/results.h"
+#include "data/roster.h"
+#include "data/settings.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -49,15 +48,11 @@ void tst_bundled_sets::set_is_what_the_writer_makes()
     QFETCH(QString, path);
     testing::TestFolder folder;
 
-    core::AppState reading;
-    QVERIFY(problems::read_problem_file(path, false, reading));
-    QCOMPARE(reading.mondai_last, 9);
-
-    core::AppState writing;
-    QVERIFY(problems::read_problem_file(path, true, writing));
-    QCOMPARE(writing.mondai_last, 9);
+    const auto read = data::read_problem_set(path);
+    QVERIFY(read);
+    const data::ProblemSet& writing = *read;
+    QVERIFY(writing.full());
     for (int i = 0; i <= 9; ++i) {
-        QCOMPARE(reading.mondai_kanji_y[i], writing.mondai_kanji[i]);
         const auto& text = writing.mondai_text[i];
         QVERIFY2(text.size() <= 10, qPrintable(text));
         QVERIFY2(writing.mondai_kanji[i].size() >= 1 && writing.mondai_kanji[i].size() <= 2,
@@ -69,7 +64,7 @@ void tst_bundled_sets::set_is_what_the_writer_makes()
     }
 
     const QString copy = folder.file(QStringLiteral("copy.ka3"));
-    QVERIFY(problems::save_problem_file(copy, writing));
+    QVERIFY(folder.store().save_problem_set(copy, writing).ok);
     QCOMPARE(file_bytes(copy), file_bytes(path));
 }
 
@@ -83,25 +78,17 @@ void tst_bundled_sets::default_file_is_what_the_program_writes_data()
     QByteArray settings;
     {
         testing::TestFolder folder;
-        auto& state = core::app_state();
-        state.font_name = core::kDefaultFontName;
-        state.font_bold = false;
-        state.font_italic = false;
-        if (core::store_settings_file(QString::fromLatin1(core::kAppPathToken)))
-            settings = folder.read(QString::fromLatin1(core::kSettingsFileName));
+        if (folder.store().write_settings(data::Settings{}).ok)
+            settings = folder.read(QString::fromLatin1(data::kSettingsFileName));
     }
     QTest::addRow("yomisettei.dat") << QStringLiteral("yomisettei.dat") << settings;
 
     // The results for everyone as erasing them leaves the file: the count line 0.
-    core::RecordWriter results;
-    results.integer(0);
-    results.end_line();
-    QTest::addRow("kanji23.dat") << QStringLiteral("kanji23.dat") << testing::sjis(results.contents());
+    QTest::addRow("kanji23.dat") << QStringLiteral("kanji23.dat") << testing::sjis(data::results_text({}));
 
     // The learner list without learners: the count 0 in print form.
-    core::RecordWriter learners;
-    learners.print_number(0);
-    QTest::addRow("k3siyou.dat") << QStringLiteral("k3siyou.dat") << testing::sjis(learners.contents());
+    QTest::addRow("k3siyou.dat") << QStringLiteral("k3siyou.dat")
+                                 << testing::sjis(*data::roster_text({}));
 }
 
 void tst_bundled_sets::default_file_is_what_the_program_writes()

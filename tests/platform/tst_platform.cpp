@@ -1,62 +1,41 @@
-// The desktop services themselves, each used once as a user meets it.
+// The desktop services themselves, each used once as a user meets it, and the arithmetic of
+// the proportional layout.
 
-#include "core/folders.h"
-#include "platform/platform.h"
+#include "data/app_state.h"
+#include "data/store.h"
+#include "platform/font_dialog.h"
+#include "platform/layout.h"
+#include "platform/services.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
+#include "title/frmhyosi.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
-
-#include <functional>
 
 using namespace testing;
 
-namespace {
-
-// Acts on the modal dialog that the code under test is about to show; rejects whatever is
-// still open after a few seconds, so that a failing test never hangs.
-void when_modal(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        const bool shown = modal && modal->isVisible();
-        if (!shown && clock->elapsed() < 5000)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
-        if (!shown)
-            return;
-        act(modal);
-        // A check that failed inside `act` leaves the dialog open: close it.
-        QTimer::singleShot(3000, [dialog = QPointer<QDialog>(qobject_cast<QDialog*>(modal))] {
-            if (dialog && dialog->isVisible())
-                dialog->reject();
-        });
-    });
-    poll->start(10);
-}
-
-} // namespace
-
-class PlatformTest : public QObject {
+class tst_platform : public QObject {
     Q_OBJECT
 private slots:
     void message_box_shows_lines_and_answers();
     void font_dialog_choice_and_cancel();
+    void font_dialog_starts_on_the_stored_face_data();
+    void font_dialog_starts_on_the_stored_face();
+    void font_ok_without_a_change_keeps_the_file();
     void color_dialog_cancel_keeps_nothing();
     void save_dialog_adds_the_extension();
     void open_dialog_cancel_is_empty();
@@ -64,13 +43,18 @@ private slots:
     void random_numbers_in_range();
     void short_date_is_eight_characters();
     void dialog_filter_pairs();
+
+    void placed_values_data();
+    void placed_values();
+    void fit_scale_data();
+    void fit_scale();
 };
 
-void PlatformTest::message_box_shows_lines_and_answers()
+void tst_platform::message_box_shows_lines_and_answers()
 {
     QString shown_text, shown_title;
-    when_modal([&](QWidget* w) {
-        auto* box = qobject_cast<QMessageBox*>(w);
+    when_modal<QMessageBox>([&](QMessageBox* w) {
+        auto* box = w;
         QVERIFY(box);
         shown_text = box->text();
         shown_title = box->windowTitle();
@@ -83,14 +67,22 @@ void PlatformTest::message_box_shows_lines_and_answers()
     QCOMPARE(shown_title, QStringLiteral("題"));
 }
 
-void PlatformTest::font_dialog_choice_and_cancel()
+namespace {
+// Chooses a face in the font dialog, as a click in its list does.
+void choose_family(platform::FontDialog* dialog, const QString& family)
 {
-    when_modal([](QWidget* w) {
-        auto* dialog = qobject_cast<QFontDialog*>(w);
-        QVERIFY(dialog);
-        QFont font(QStringLiteral("Noto Sans CJK JP"));
-        font.setBold(true);
-        dialog->setCurrentFont(font);
+    auto* families = child<QListWidget>(dialog, "families");
+    const QList<QListWidgetItem*> found = families->findItems(family, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(family));
+    families->setCurrentItem(found.first());
+}
+} // namespace
+
+void tst_platform::font_dialog_choice_and_cancel()
+{
+    when_modal<platform::FontDialog>([](platform::FontDialog* dialog) {
+        choose_family(dialog, QStringLiteral("Noto Sans CJK JP"));
+        child<QCheckBox>(dialog, "bold")->click();
         dialog->accept();
     });
     const auto chosen = platform::services().font_dialog(nullptr, {QStringLiteral("ＭＳ 明朝"), false, false});
@@ -99,29 +91,85 @@ void PlatformTest::font_dialog_choice_and_cancel()
     QVERIFY(chosen->bold);
     QVERIFY(!chosen->italic);
 
-    when_modal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    when_modal<platform::FontDialog>([](platform::FontDialog* dialog) { dialog->reject(); });
     QVERIFY(!platform::services().font_dialog(nullptr, {QStringLiteral("IPAGothic"), false, false}));
 }
 
-void PlatformTest::color_dialog_cancel_keeps_nothing()
+void tst_platform::font_dialog_starts_on_the_stored_face_data()
 {
-    when_modal([](QWidget* w) {
-        auto* dialog = qobject_cast<QColorDialog*>(w);
-        QVERIFY(dialog);
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addRow("a Windows face name, drawn with its substitute") << "ＭＳ 明朝" << false << false;
+    QTest::addRow("bold, of a face without a bold style") << "ＭＳ ゴシック" << true << false;
+    QTest::addRow("bold italic") << "IPAGothic" << true << true;
+}
+
+// The dialog opens on the face the drills really draw with, in the stored weight and slant;
+// OK without a change gives back the stored name, and a change of weight alone keeps it.
+void tst_platform::font_dialog_starts_on_the_stored_face()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    const QString drawn_with = QFontInfo(QFont(stored)).family();
+    QVERIFY2(QFontDatabase::families().contains(drawn_with), qPrintable(drawn_with));
+    QString started;
+    bool started_bold = !bold, started_italic = !italic;
+    QFont sample;
+    when_modal<platform::FontDialog>([&](platform::FontDialog* dialog) {
+        started = child<QListWidget>(dialog, "families")->currentItem()->text();
+        started_bold = child<QCheckBox>(dialog, "bold")->isChecked();
+        started_italic = child<QCheckBox>(dialog, "italic")->isChecked();
+        sample = child<QLabel>(dialog, "sample")->font();
+        dialog->accept();
+    });
+    const auto unchanged = platform::services().font_dialog(nullptr, {stored, bold, italic});
+    QCOMPARE(started, drawn_with);
+    QCOMPARE(started_bold, bold);
+    QCOMPARE(started_italic, italic);
+    QCOMPARE(QFontInfo(sample).family(), drawn_with);
+    QCOMPARE(sample.bold(), bold);
+    QCOMPARE(unchanged, std::optional<platform::FontChoice>({stored, bold, italic}));
+
+    when_modal<platform::FontDialog>([](platform::FontDialog* dialog) {
+        child<QCheckBox>(dialog, "bold")->click();
+        dialog->accept();
+    });
+    const auto weight = platform::services().font_dialog(nullptr, {stored, bold, italic});
+    QCOMPARE(weight, std::optional<platform::FontChoice>({stored, !bold, italic}));
+}
+
+// フォントの変更, then OK without a change: the settings file keeps its bytes.
+void tst_platform::font_ok_without_a_change_keeps_the_file()
+{
+    TestFolder dir;
+    const QByteArray stored = sjis("\"app_path\",\"ＭＳ 明朝\",#TRUE#,#FALSE#\r\n");
+    dir.write("yomisettei.dat", stored);
+    data::app_state().set_settings(dir.store().read_settings());
+    frmhyosi title(dir.store());
+    when_modal<platform::FontDialog>([](platform::FontDialog* dialog) { dialog->accept(); });
+    trigger(&title, "mnufont");
+    QCOMPARE(dir.read("yomisettei.dat"), stored);
+    QCOMPARE(data::app_state().font_name, QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(data::app_state().font_bold);
+}
+
+void tst_platform::color_dialog_cancel_keeps_nothing()
+{
+    when_modal<QColorDialog>([](QColorDialog* dialog) {
         dialog->setCurrentColor(QColor(10, 20, 30));
         dialog->accept();
     });
     QCOMPARE(platform::services().color_dialog(nullptr, Qt::white), std::optional<QColor>(QColor(10, 20, 30)));
-    when_modal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    when_modal<QColorDialog>([](QColorDialog* dialog) { dialog->reject(); });
     QVERIFY(!platform::services().color_dialog(nullptr, Qt::white));
 }
 
-void PlatformTest::save_dialog_adds_the_extension()
+void tst_platform::save_dialog_adds_the_extension()
 {
     TestFolder dir;
-    when_modal([](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        QVERIFY(dialog);
+    when_modal<QFileDialog>([](QFileDialog* dialog) {
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("漢字問題３年 (*.ka3)")});
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name);
@@ -133,13 +181,11 @@ void PlatformTest::save_dialog_adds_the_extension()
     QCOMPARE(path, dir.file(QStringLiteral("あたらしい.ka3")));
 }
 
-void PlatformTest::open_dialog_cancel_is_empty()
+void tst_platform::open_dialog_cancel_is_empty()
 {
     TestFolder dir;
     QString folder;
-    when_modal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        QVERIFY(dialog);
+    when_modal<QFileDialog>([&](QFileDialog* dialog) {
         folder = dialog->directory().absolutePath();
         dialog->reject();
     });
@@ -149,20 +195,20 @@ void PlatformTest::open_dialog_cancel_is_empty()
     QCOMPARE(folder, dir.path());
 }
 
-void PlatformTest::sound_never_waits()
+void tst_platform::sound_never_waits()
 {
     TestFolder dir;
     QFile::copy(QStringLiteral(KANJI_SOURCE_DIR "/resources/seikai.wav"), dir.file("seikai.wav"));
+    platform::set_sound_folder(dir.path());
     QElapsedTimer clock;
     clock.start();
-    platform::preload_sound(dir.file("seikai.wav"));
-    platform::play_sound_async(dir.file("seikai.wav"));
-    platform::play_sound_async(dir.file("seikai.wav"));
-    platform::play_sound_async(dir.file("missing.wav"));
+    platform::play_sound(platform::Sound::Right);
+    platform::play_sound(platform::Sound::Right);
+    platform::play_sound(platform::Sound::Wrong);  // its file is missing
     QVERIFY2(clock.elapsed() < 500, "playing a sound held the program up");
 }
 
-void PlatformTest::random_numbers_in_range()
+void tst_platform::random_numbers_in_range()
 {
     double low = 1, high = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -174,7 +220,7 @@ void PlatformTest::random_numbers_in_range()
     QVERIFY(low < 0.05 && high > 0.95);
 }
 
-void PlatformTest::short_date_is_eight_characters()
+void tst_platform::short_date_is_eight_characters()
 {
     QCOMPARE(platform::short_date().size(), 8);
     FakeServices fake;
@@ -182,11 +228,62 @@ void PlatformTest::short_date_is_eight_characters()
     QCOMPARE(platform::short_date(), QStringLiteral("26/03/05"));
 }
 
-void PlatformTest::dialog_filter_pairs()
+void tst_platform::dialog_filter_pairs()
 {
     QCOMPARE(platform::dialog_filter(QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam")),
              QStringLiteral("漢字問題３年 (*.ka3);;漢字問題ファイル (*.kam)"));
 }
 
-QTEST_MAIN(PlatformTest)
+void tst_platform::placed_values_data()
+{
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("design");
+    QTest::addColumn<int>("placed");
+    QTest::addRow("1.25 x 10, half to even") << 1.25f << 10 << 12;
+    QTest::addRow("1.25 x 30") << 1.25f << 30 << 38;
+    QTest::addRow("1.25 x 70") << 1.25f << 70 << 88;
+    QTest::addRow("1.25 x 14 = 17.5 up to even") << 1.25f << 14 << 18;
+    QTest::addRow("scale 1 unchanged") << 1.0f << 573 << 573;
+    QTest::addRow("below 1 not clamped") << 0.5f << 3 << 2;
+    QTest::addRow("negative") << 1.5f << -3 << -4;
+}
+
+void tst_platform::placed_values()
+{
+    QFETCH(float, scale);
+    QFETCH(int, design);
+    QFETCH(int, placed);
+    QCOMPARE(platform::placed(scale, design), placed);
+    QCOMPARE(platform::placed32(scale, design), placed);
+}
+
+void tst_platform::fit_scale_data()
+{
+    QTest::addColumn<QSize>("inner");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<int>("stage_left");
+    // The design: 800 x 555.
+    QTest::addRow("design size") << QSize(800, 555) << 1.0f << 0;
+    QTest::addRow("4:3, the width decides") << QSize(1024, 746) << 1.28f << 0;
+    QTest::addRow("taller than the design") << QSize(800, 900) << 1.0f << 0;
+    QTest::addRow("16:9, the height limits it, centred") << QSize(1920, 1058) << 1058.0f / 555 << 197;
+}
+
+void tst_platform::fit_scale()
+{
+    QFETCH(QSize, inner);
+    QFETCH(float, scale);
+    QFETCH(int, stage_left);
+    const QSize design(800, 555);
+    const float got = platform::fit_scale(inner, design);
+    QCOMPARE(got, scale);
+    // The lowest design row stays inside the window.
+    QVERIFY(platform::placed(got, design.height()) <= inner.height());
+    QWidget stage;
+    platform::place_stage(&stage, inner, design, got);
+    QCOMPARE(stage.x(), stage_left);
+    QCOMPARE(stage.width(), int(platform::placed(got, design.width())));
+}
+
+KANJI_TEST_MAIN(tst_platform, 1024, 768)
 #include "tst_platform.moc"

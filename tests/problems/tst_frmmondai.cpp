@@ -1,29 +1,33 @@
 // The problem editor, driven through its controls: what it shows, what it asks, and the
 // bytes of the files it writes.
 
-#include "core/app_state.h"
+#include "app/navigator.h"
+#include "app/startup.h"
+#include "data/app_state.h"
+#include "data/drill.h"
 #include "problems/frmmondai.h"
-#include "problems/problem_file.h"
+#include "reading/frmkanjiy1.h"
+#include "tests/support/read_only_folder.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
 #include "title/frmhyosi.h"
-#include "platform/file_widgets.h"
+#include "writing/frmkanjik.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-using testing::FakeServices;
-using testing::TestFolder;
-using testing::delete_all_windows;
-using testing::shown_window;
+using namespace testing;
 
 namespace {
 
@@ -45,42 +49,43 @@ constexpr Problem kTen[] = {
 
 QString str(const char16_t* s) { return QString::fromUtf16(s); }
 
-// Types `text` key by key, as the keyboard delivers it.
-void type(QWidget* box, const QString& text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 const QString kLoadFilter = QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam");
 const QString kSaveFilter = QStringLiteral("漢字問題３年|*.ka3");
 const QString kCountText = QStringLiteral("問題は１０問必ず作成してください。");
 const QString kCountTitle = QStringLiteral("問題数がたりません。");
 const QString kDeleteQuestion = QStringLiteral("この問題を消していいですか。もどすことはできません。");
 const QString kLastProblem = QStringLiteral("この問題が最後です。");
+const QString kStillThere = QStringLiteral("作った問題はそのまま残っています。");
+
+const data::ProblemSet& set() { return data::app_state().problems; }
+
+// A control's place in its window.
+QRect place_in(QWidget* window, QWidget* control)
+{
+    return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
 
 } // namespace
 
 class tst_frmmondai : public QObject {
     Q_OBJECT
 
-private:
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<FakeServices> fake;
     QPointer<frmmondai> w;
 
     void open_editor()
     {
-        w = new frmmondai;
+        w = new frmmondai(folder->store());
         w->show();
     }
-    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QLineEdit* box(const char* name) const { return child<QLineEdit>(w, name); }
     void type_problem(const Problem& p)
     {
-        type(w->Text1, str(p.sentence));
-        type(w->Text2, str(p.answer));
-        type(w->Text3, QString::fromLatin1(p.pos));
-        type(w->Text4, QString::fromLatin1(p.len));
+        type_text(box("Text1"), str(p.sentence));
+        type_text(box("Text2"), str(p.answer));
+        type_text(box("Text3"), QString::fromLatin1(p.pos));
+        type_text(box("Text4"), QString::fromLatin1(p.len));
     }
     // Types the ten problems with 次の問題 after each of the first nine.
     void type_ten()
@@ -88,7 +93,7 @@ private:
         for (int i = 0; i < 10; ++i) {
             type_problem(kTen[i]);
             if (i < 9)
-                click(w->cmdtugi);
+                click(w, "cmdtugi");
         }
     }
     QByteArray fixture() const
@@ -103,23 +108,26 @@ private:
     {
         folder->write(name, bytes);
         fake->files.enqueue(folder->file(name));
-        click(w->cmdyomikomu);
+        click(w, "cmdyomikomu");
     }
     void compare_boxes(const Problem& p, bool numbers = true)
     {
-        QCOMPARE(w->Text1->text(), str(p.sentence));
-        QCOMPARE(w->Text2->text(), str(p.answer));
-        QCOMPARE(w->Text3->text(), numbers ? QString::fromLatin1(p.pos) : QString());
-        QCOMPARE(w->Text4->text(), numbers ? QString::fromLatin1(p.len) : QString());
+        QCOMPARE(text(w, "Text1"), str(p.sentence));
+        QCOMPARE(text(w, "Text2"), str(p.answer));
+        QCOMPARE(text(w, "Text3"), numbers ? QString::fromLatin1(p.pos) : QString());
+        QCOMPARE(text(w, "Text4"), numbers ? QString::fromLatin1(p.len) : QString());
     }
-    static frmhyosi* title_screen() { return shown_window<frmhyosi>(); }
+    void set_problem_folder(const QString& value)
+    {
+        data::app_state().mondai_folder = value;
+    }
 
 private slots:
     void init()
     {
         folder = std::make_unique<TestFolder>();
         fake = std::make_unique<FakeServices>();
-        core::app_state().mondai_folder = QStringLiteral("app_path");
+        app::load_shared_state(folder->store());
         open_editor();
     }
 
@@ -133,31 +141,68 @@ private slots:
     void opens_with_one_empty_problem()
     {
         QCOMPARE(w->windowTitle(), QStringLiteral("問題を作る"));
-        QCOMPARE(w->centralWidget()->size(), QSize(479, 233));
-        QCOMPARE(w->Label1->text(), QStringLiteral("第１問"));
-        QCOMPARE(w->Label2->text(), QString());
-        QCOMPARE(core::app_state().mondai_last, 0);
-        QCOMPARE(w->focusWidget(), w->Text1);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第１問"));
+        QCOMPARE(text(w, "Label2"), QString());
+        QCOMPARE(set().mondai_last, 0);
+        QCOMPARE(w->focusWidget(), box("Text1"));
+    }
+
+    // The boxes and buttons lie inside the window apart from one another, every caption
+    // reads whole, and no label's text runs under a box or a button.
+    void controls_lie_apart_inside_the_window()
+    {
+        const QRect area(w->centralWidget()->mapTo(w, QPoint(0, 0)), w->centralWidget()->size());
+        QVERIFY(w->rect().contains(area));
+        QList<QPair<QString, QRect>> solid;
+        for (const char* name : {"Text1", "Text2", "Text3", "Text4", "cmdyomikomu", "cmdmodoru",
+                                 "cmdtugi", "cmdkesu", "cmdhozon", "cmdcancel"}) {
+            auto* control = child<QWidget>(w, name);
+            solid.append({QString::fromLatin1(name), place_in(w, control)});
+            if (auto* button = qobject_cast<QPushButton*>(control)) {
+                const QFontMetrics metrics(button->font());
+                QVERIFY2(metrics.horizontalAdvance(button->text()) < button->width()
+                             && metrics.tightBoundingRect(button->text()).height() < button->height(),
+                         name);
+            }
+        }
+        for (qsizetype i = 0; i < solid.size(); ++i) {
+            QVERIFY2(area.contains(solid[i].second), qPrintable(solid[i].first));
+            for (qsizetype j = i + 1; j < solid.size(); ++j)
+                QVERIFY2(!solid[i].second.intersects(solid[j].second),
+                         qPrintable(solid[i].first + u'/' + solid[j].first));
+        }
+        // The labels' text as drawn: the longest caption of each, at its alignment.
+        read_set(fixture());
+        for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+            auto* label = child<QLabel>(w, name);
+            const QRect drawn = label->fontMetrics().boundingRect(
+                label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+            QVERIFY2(label->contentsRect().contains(drawn), name);
+            const QRect on_window = drawn.translated(label->mapTo(w, QPoint(0, 0)));
+            QVERIFY2(area.contains(on_window), name);
+            for (const auto& [other, place] : solid)
+                QVERIFY2(!on_window.intersects(place), qPrintable(QString::fromLatin1(name) + u'/' + other));
+        }
     }
 
     void ten_typed_problems_save_byte_exact()
     {
         const QString problem_folder = folder->subfolder(QStringLiteral("mondai"));
-        core::app_state().mondai_folder = problem_folder;
+        set_problem_folder(problem_folder);
         type_problem(kTen[0]);
-        click(w->cmdtugi);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 2 問です。"));
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 2 問です。"));
         for (int i = 1; i < 10; ++i) {
             type_problem(kTen[i]);
             if (i < 9)
-                click(w->cmdtugi);
+                click(w, "cmdtugi");
         }
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 10 問"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 10 問です。"));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
 
         fake->files.enqueue(folder->file(QStringLiteral("mondai/new.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
 
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(folder->read(QStringLiteral("mondai/new.ka3")), fixture());
@@ -168,37 +213,38 @@ private slots:
         QCOMPARE(request.filter, kSaveFilter);
         QCOMPARE(request.default_ext, QStringLiteral("ka3"));
         // A new, empty set follows.
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 1 問"));
-        QCOMPARE(w->Label2->text(), QString());
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Text3->text(), QString());
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.mondai_last, 0);
-        QVERIFY(s.mondai_text[0].isEmpty() && s.mondai_text[9].isEmpty());
-        QCOMPARE(s.mondai_pos[9], 0);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
+        QCOMPARE(text(w, "Label2"), QString());
+        QCOMPARE(text(w, "Text1"), QString());
+        QCOMPARE(text(w, "Text3"), QString());
+        QCOMPARE(set().mondai_last, 0);
+        QVERIFY(set().mondai_text[0].isEmpty() && set().mondai_text[9].isEmpty());
+        QCOMPARE(set().mondai_pos[9], 0);
+        QCOMPARE(w->focusWidget(), box("Text1"));
     }
 
     void enter_presses_the_focused_button_or_next()
     {
-        type(w->Text1, str(kTen[0].sentence));
-        QTest::keyClick(w->Text1, Qt::Key_Return);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
-        QCOMPARE(core::app_state().mondai_text[0], str(kTen[0].sentence));
-        w->cmdmodoru->setFocus();
-        QTest::keyClick(w->cmdmodoru, Qt::Key_Return);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 1 問"));
+        type_text(box("Text1"), str(kTen[0].sentence));
+        QTest::keyClick(box("Text1"), Qt::Key_Return);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
+        QCOMPARE(set().mondai_text[0], str(kTen[0].sentence));
+        auto* back = child<QPushButton>(w, "cmdmodoru");
+        back->setFocus();
+        QTest::keyClick(back, Qt::Key_Return);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
     }
 
     void next_on_the_tenth_only_changes_the_label()
     {
         type_ten();
         for (int press = 0; press < 2; ++press) {
-            click(w->cmdtugi);
-            QCOMPARE(w->Label1->text(), QStringLiteral("第10問"));
-            QCOMPARE(w->Label2->text(), QStringLiteral("全部で 10 問です。"));
+            click(w, "cmdtugi");
+            QCOMPARE(text(w, "Label1"), QStringLiteral("第10問"));
+            QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
             compare_boxes(kTen[9]);
-            QVERIFY(core::app_state().mondai_text[9].isEmpty());
-            QCOMPARE(core::app_state().mondai_last, 9);
+            QVERIFY(set().mondai_text[9].isEmpty());
+            QCOMPARE(set().mondai_last, 9);
         }
     }
 
@@ -214,17 +260,17 @@ private slots:
         for (int i = 0; i < problems; ++i) {
             type_problem(kTen[i]);
             if (i + 1 < problems)
-                click(w->cmdtugi);
+                click(w, "cmdtugi");
         }
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, kCountText);
         QCOMPARE(fake->messages[0].title, kCountTitle);
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
         // The boxes are not stored either.
-        QVERIFY(core::app_state().mondai_text[problems - 1].isEmpty());
+        QVERIFY(set().mondai_text[problems - 1].isEmpty());
     }
 
     void failed_read_tells_and_keeps_the_set_data()
@@ -234,10 +280,12 @@ private slots:
         QTest::addRow("cancelled") << QString() << QByteArray();
         QTest::addRow("missing file") << QStringLiteral("gone.ka3") << QByteArray();
         QTest::addRow("count above nine")
-            << QStringLiteral("big.ka3") << testing::sjis(QStringLiteral("12\r\n\"やま\",\"山\",1,2\r\n"));
+            << QStringLiteral("big.ka3") << sjis(QStringLiteral("12\r\n\"やま\",\"山\",1,2\r\n"));
         QTest::addRow("fewer problems than counted")
             << QStringLiteral("short.ka3")
-            << testing::sjis(QStringLiteral("2\r\n\"やま\",\"山\",1,2\r\n\"かわ\",\"川\",1,2\r\n"));
+            << sjis(QStringLiteral("2\r\n\"やま\",\"山\",1,2\r\n\"かわ\",\"川\",1,2\r\n"));
+        QTest::addRow("not code page 932")
+            << QStringLiteral("utf8.ka3") << QStringLiteral("0\r\n\"やま\",\"山\",1,2\r\n").toUtf8();
     }
     void failed_read_tells_and_keeps_the_set()
     {
@@ -245,13 +293,13 @@ private slots:
         QFETCH(QByteArray, bytes);
         read_set(fixture());
         QVERIFY(fake->messages.isEmpty());
-        const core::AppState before = core::app_state();
+        const data::ProblemSet before = set();
 
         if (!bytes.isEmpty())
             folder->write(name, bytes);
         if (!name.isEmpty())
             fake->files.enqueue(folder->file(name));
-        click(w->cmdyomikomu);
+        click(w, "cmdyomikomu");
 
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, QStringLiteral("この問題は読み込めません。"));
@@ -260,14 +308,11 @@ private slots:
         QVERIFY(!request.save);
         QCOMPARE(request.folder, folder->path());
         QCOMPARE(request.filter, kLoadFilter);
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.mondai_last, before.mondai_last);
-        QCOMPARE(s.mondai_text, before.mondai_text);
-        QCOMPARE(s.mondai_pos, before.mondai_pos);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第1問"));
+        QCOMPARE(set(), before);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第1問"));
         compare_boxes(kTen[0]);
         // No set counts as read now: stepping forward shows empty number boxes.
-        click(w->cmdtugi);
+        click(w, "cmdtugi");
         compare_boxes(kTen[1], false);
     }
 
@@ -281,51 +326,50 @@ private slots:
     {
         QFETCH(QString, name);
         type_problem(kTen[5]);
-        click(w->cmdtugi);
+        click(w, "cmdtugi");
         read_set(fixture(), name);
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(fake->file_requests[0].filter, kLoadFilter);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第1問"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 10 問です。"));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第1問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
         compare_boxes(kTen[0]);
         // A set read from a file shows its numbers when stepping forward.
-        click(w->cmdtugi);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
         compare_boxes(kTen[1]);
     }
 
     void read_numbers_longer_than_the_box_are_kept()
     {
-        read_set(testing::sjis(QStringLiteral("0\r\n\"あいうえおかきくけこ\",\"子\",10,1\r\n")));
-        QCOMPARE(w->Text3->text(), QStringLiteral("10"));
-        click(w->cmdtugi);
-        QCOMPARE(core::app_state().mondai_pos[0], 10);
+        read_set(sjis(QStringLiteral("0\r\n\"あいうえおかきくけこ\",\"子\",10,1\r\n")));
+        QCOMPARE(text(w, "Text3"), QStringLiteral("10"));
+        click(w, "cmdtugi");
+        QCOMPARE(set().mondai_pos[0], 10);
     }
 
     void typed_set_back_and_forward()
     {
         type_problem(kTen[0]);
-        click(w->cmdtugi);
+        click(w, "cmdtugi");
         type_problem(kTen[1]);
-        click(w->cmdtugi);
-        click(w->cmdmodoru);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
+        click(w, "cmdtugi");
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
         compare_boxes(kTen[1]);
-        click(w->cmdmodoru);
+        click(w, "cmdmodoru");
         compare_boxes(kTen[0]);
-        click(w->cmdmodoru);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 1 問"));
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
 
-        click(w->cmdtugi);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
         compare_boxes(kTen[1], false);
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 3 問です。"));
-        click(w->cmdtugi);
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.mondai_pos[1], 0);
-        QCOMPARE(s.mondai_len[1], 0);
-        QCOMPARE(s.mondai_pos[0], 1);
-        QCOMPARE(s.mondai_last, 2);
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 3 問です。"));
+        click(w, "cmdtugi");
+        QCOMPARE(set().mondai_pos[1], 0);
+        QCOMPARE(set().mondai_len[1], 0);
+        QCOMPARE(set().mondai_pos[0], 1);
+        QCOMPARE(set().mondai_last, 2);
     }
 
     void position_box_value_data()
@@ -344,51 +388,50 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(int, stored);
-        type(w->Text1, QStringLiteral("やまにのぼる"));
-        type(w->Text3, typed);
-        type(w->Text4, typed);
-        click(w->cmdtugi);
-        QCOMPARE(core::app_state().mondai_pos[0], stored);
-        QCOMPARE(core::app_state().mondai_len[0], stored);
+        type_text(box("Text1"), QStringLiteral("やまにのぼる"));
+        type_text(box("Text3"), typed);
+        type_text(box("Text4"), typed);
+        click(w, "cmdtugi");
+        QCOMPARE(set().mondai_pos[0], stored);
+        QCOMPARE(set().mondai_len[0], stored);
     }
 
     void box_length_limits()
     {
-        type(w->Text1, QStringLiteral("あいうえおかきくけこさし"));
-        type(w->Text2, QStringLiteral("山川谷"));
-        QCOMPARE(w->Text1->text(), QStringLiteral("あいうえおかきくけこ"));
-        QCOMPARE(w->Text2->text(), QStringLiteral("山川"));
+        type_text(box("Text1"), QStringLiteral("あいうえおかきくけこさし"));
+        type_text(box("Text2"), QStringLiteral("山川谷"));
+        QCOMPARE(text(w, "Text1"), QStringLiteral("あいうえおかきくけこ"));
+        QCOMPARE(text(w, "Text2"), QStringLiteral("山川"));
     }
 
     void delete_from_a_full_set()
     {
         read_set(fixture());
         for (int i = 0; i < 4; ++i)
-            click(w->cmdtugi);
+            click(w, "cmdtugi");
         compare_boxes(kTen[4]);
         fake->answers.enqueue(platform::Answer::Yes);
-        click(w->cmdkesu);
+        click(w, "cmdkesu");
 
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, kDeleteQuestion);
         QCOMPARE(fake->messages[0].title, QStringLiteral("問題の削除"));
         QCOMPARE(fake->messages[0].buttons, platform::Buttons::YesNo);
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.mondai_last, 8);
+        QCOMPARE(set().mondai_last, 8);
         for (int i = 4; i < 9; ++i)
-            QCOMPARE(s.mondai_text[i], str(kTen[i + 1].sentence));
-        QCOMPARE(s.mondai_kanji[8], str(kTen[9].answer));
-        QCOMPARE(s.mondai_pos[8], 1);
-        QCOMPARE(s.mondai_len[8], 4);
-        QVERIFY(s.mondai_text[9].isEmpty() && s.mondai_kanji[9].isEmpty());
-        QCOMPARE(s.mondai_len[9], 0);
+            QCOMPARE(set().mondai_text[i], str(kTen[i + 1].sentence));
+        QCOMPARE(set().mondai_kanji[8], str(kTen[9].answer));
+        QCOMPARE(set().mondai_pos[8], 1);
+        QCOMPARE(set().mondai_len[8], 4);
+        QVERIFY(set().mondai_text[9].isEmpty() && set().mondai_kanji[9].isEmpty());
+        QCOMPARE(set().mondai_len[9], 0);
         // The problem before the deleted one is shown.
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 4 問"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 9 問です。"));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 4 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 9 問です。"));
         compare_boxes(kTen[3]);
 
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(fake->messages.last().text, kCountText);
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
     }
@@ -397,56 +440,56 @@ private slots:
     {
         read_set(fixture());
         for (int i = 0; i < 9; ++i)
-            click(w->cmdtugi);
-        click(w->cmdkesu);  // answered No
+            click(w, "cmdtugi");
+        click(w, "cmdkesu");  // answered No
         QCOMPARE(fake->messages.size(), 2);
         QCOMPARE(fake->messages[0].text, kLastProblem);
         QCOMPARE(fake->messages[0].buttons, platform::Buttons::Ok);
         QCOMPARE(fake->messages[1].text, kDeleteQuestion);
-        QCOMPARE(core::app_state().mondai_last, 9);
-        QCOMPARE(core::app_state().mondai_text[9], str(kTen[9].sentence));
+        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(set().mondai_text[9], str(kTen[9].sentence));
 
         fake->answers.enqueue(platform::Answer::Yes);
-        click(w->cmdkesu);
-        QCOMPARE(core::app_state().mondai_last, 8);
-        QVERIFY(core::app_state().mondai_text[9].isEmpty());
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 9 問"));
+        click(w, "cmdkesu");
+        QCOMPARE(set().mondai_last, 8);
+        QVERIFY(set().mondai_text[9].isEmpty());
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 9 問"));
         compare_boxes(kTen[8]);
     }
 
     void delete_the_only_problem()
     {
-        read_set(testing::sjis(QStringLiteral("0\r\n\"みずうみでおよぐ\",\"湖\",1,4\r\n")));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 1 問です。"));
+        read_set(sjis(QStringLiteral("0\r\n\"みずうみでおよぐ\",\"湖\",1,4\r\n")));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 1 問です。"));
         fake->answers.enqueue(platform::Answer::Yes);
-        click(w->cmdkesu);
+        click(w, "cmdkesu");
         QCOMPARE(fake->messages.size(), 2);
         QCOMPARE(fake->messages[0].text, kLastProblem);
-        QCOMPARE(w->Label2->text(), QStringLiteral("問題がありません。"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("第1問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("問題がありません。"));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第1問"));
         compare_boxes(kTen[0]);
-        QVERIFY(core::app_state().mondai_text[0].isEmpty());
-        QCOMPARE(core::app_state().mondai_pos[0], 0);
-        QCOMPARE(core::app_state().mondai_last, 0);
+        QVERIFY(set().mondai_text[0].isEmpty());
+        QCOMPARE(set().mondai_pos[0], 0);
+        QCOMPARE(set().mondai_last, 0);
     }
 
     void start_over()
     {
         read_set(fixture());
-        click(w->cmdtugi);
-        click(w->cmdtugi);
-        w->mnuhajimekara->trigger();
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 1 問"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 1 問です。"));
-        QCOMPARE(w->Text1->text(), QString());
-        QCOMPARE(w->Text4->text(), QString());
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.mondai_last, 0);
+        click(w, "cmdtugi");
+        click(w, "cmdtugi");
+        trigger(w, "mnuhajimekara");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 1 問です。"));
+        QCOMPARE(text(w, "Text1"), QString());
+        QCOMPARE(text(w, "Text4"), QString());
+        QCOMPARE(set().mondai_last, 0);
         for (int i = 0; i < 10; ++i)
-            QVERIFY(s.mondai_text[i].isEmpty() && s.mondai_kanji[i].isEmpty() && s.mondai_pos[i] == 0);
+            QVERIFY(set().mondai_text[i].isEmpty() && set().mondai_kanji[i].isEmpty()
+                    && set().mondai_pos[i] == 0);
         // The set still counts as read: stepping forward shows the (empty) numbers.
-        click(w->cmdtugi);
-        QCOMPARE(w->Text3->text(), QStringLiteral("0"));
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Text3"), QStringLiteral("0"));
     }
 
     void save_refused_for_text_the_file_cannot_keep_data()
@@ -476,25 +519,25 @@ private slots:
         QFETCH(QString, message);
         for (int i = 0; i < 10; ++i) {
             if (i == problem) {
-                type(w->Text1, answer ? str(kTen[i].sentence) : text);
-                type(w->Text2, answer ? text : str(kTen[i].answer));
-                type(w->Text3, QStringLiteral("1"));
-                type(w->Text4, QStringLiteral("2"));
+                type_text(box("Text1"), answer ? str(kTen[i].sentence) : text);
+                type_text(box("Text2"), answer ? text : str(kTen[i].answer));
+                type_text(box("Text3"), QStringLiteral("1"));
+                type_text(box("Text4"), QStringLiteral("2"));
             } else {
                 type_problem(kTen[i]);
             }
             if (i < 9)
-                click(w->cmdtugi);
+                click(w, "cmdtugi");
         }
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, message);
         QCOMPARE(fake->messages[0].title, QStringLiteral("保存できません"));
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
-        QCOMPARE(core::app_state().mondai_last, 9);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 10 問"));
+        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(testing::text(w, "Label1"), QStringLiteral("第 10 問"));
     }
 
     // Keys cannot type a line break into a box, but pasting can put one there.
@@ -518,52 +561,65 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             type_problem(kTen[i]);
             if (i == 4) {
-                QLineEdit* box = answer ? w->Text2 : w->Text1;
-                box->clear();
+                QLineEdit* target = box(answer ? "Text2" : "Text1");
+                target->clear();
                 QGuiApplication::clipboard()->setText(pasted);
-                box->paste();
-                QCOMPARE(box->text(), pasted);
+                target->paste();
+                QCOMPARE(target->text(), pasted);
             }
             if (i < 9)
-                click(w->cmdtugi);
+                click(w, "cmdtugi");
         }
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, message);
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
-        QCOMPARE(core::app_state().mondai_last, 9);
+        QCOMPARE(set().mondai_last, 9);
     }
 
+    void failed_write_tells_and_keeps_the_set_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");  // before the path: %1
+        QTest::addRow("folder gone") << "gone/x.ka3"
+                                     << QStringLiteral("問題を保存できませんでした。\r%1\r\r") + kStillThere;
+        QTest::addRow("a link in the file's place")
+            << "link.ka3" << QStringLiteral("「%1」はほかのファイルへのリンクなので、書きこみません。\r") + kStillThere;
+    }
     void failed_write_tells_and_keeps_the_set()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        folder->write(QStringLiteral("target.ka3"), "before");
+        QVERIFY(QFile::link(folder->file(QStringLiteral("target.ka3")), folder->file(QStringLiteral("link.ka3"))));
         type_ten();
-        const QString path = folder->file(QStringLiteral("gone/x.ka3"));
+        const QString path = folder->file(name);
         fake->files.enqueue(path);
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(fake->messages.size(), 1);
-        QCOMPARE(fake->messages[0].text,
-                 QStringLiteral("問題を保存できませんでした。\r") + QDir::toNativeSeparators(path)
-                     + QStringLiteral("\r\r作った問題はそのまま残っています。"));
-        QCOMPARE(core::app_state().mondai_last, 9);
-        QCOMPARE(core::app_state().mondai_text[9], str(kTen[9].sentence));
-        QCOMPARE(w->Label2->text(), QStringLiteral("全部で 10 問です。"));
+        QCOMPARE(fake->messages[0].text, message.arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(fake->messages[0].title, QStringLiteral("保存できません"));
+        QCOMPARE(folder->read(QStringLiteral("target.ka3")), QByteArray("before"));
+        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(set().mondai_text[9], str(kTen[9].sentence));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
         compare_boxes(kTen[9]);
         // Saving again elsewhere still writes the whole set.
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QCOMPARE(folder->read(QStringLiteral("x.ka3")), fixture());
     }
 
     void cancelled_save_keeps_the_set()
     {
         type_ten();
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(fake->file_requests.size(), 1);
-        QCOMPARE(core::app_state().mondai_last, 9);
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 10 問"));
+        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
         compare_boxes(kTen[9]);
         QVERIFY(QDir(folder->path()).entryList({QStringLiteral("*.ka3")}).isEmpty());
     }
@@ -572,7 +628,7 @@ private slots:
     {
         QTest::addColumn<QString>("mondai_folder");
         QTest::addColumn<bool>("read_first");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("expected");  // empty: the folder of the family's own sets
         QTest::addRow("problem folder") << QStringLiteral("mondai") << false << QStringLiteral("mondai");
         QTest::addRow("program folder") << QStringLiteral("app_path") << false << QString();
         QTest::addRow("problem folder gone") << QStringLiteral("gone") << false << QString();
@@ -584,67 +640,137 @@ private slots:
         QFETCH(bool, read_first);
         QFETCH(QString, expected);
         const QString problems_folder = folder->subfolder(QStringLiteral("mondai"));
-        core::app_state().mondai_folder = mondai_folder == QLatin1String("app_path")
-            ? mondai_folder
-            : folder->file(mondai_folder);
+        set_problem_folder(mondai_folder == u"app_path" ? mondai_folder : folder->file(mondai_folder));
         if (read_first)
-            click(w->cmdyomikomu);
+            click(w, "cmdyomikomu");
         type_ten();
-        click(w->cmdhozon);
+        click(w, "cmdhozon");
         const auto& request = fake->file_requests.last();
         QVERIFY(request.save);
-        QCOMPARE(request.folder, expected.isEmpty() ? folder->path() : problems_folder);
+        QCOMPARE(request.folder, expected.isEmpty() ? folder->store().own_sets_folder() : problems_folder);
     }
 
-    void saved_set_loads_in_both_drills_data()
+    // Where the program's folder cannot be written, both dialogs start in the user's data
+    // folder, which holds the family's own sets.
+    void dialogs_start_in_the_users_folder_data()
+    {
+        QTest::addColumn<bool>("read_first");
+        QTest::addRow("save") << false;
+        QTest::addRow("open, then save") << true;
+    }
+    void dialogs_start_in_the_users_folder()
+    {
+        QFETCH(bool, read_first);
+        folder->subfolder(QStringLiteral(".local/share"));
+        ReadOnlyFolder program(folder->path());
+        if (!program.held())
+            QSKIP("this file system lets the test process write every folder");
+        delete w;
+        data::Store& store = folder->restart();
+        QVERIFY(store.separate());
+        open_editor();
+        if (read_first) {
+            click(w, "cmdyomikomu");
+            QCOMPARE(fake->file_requests.last().folder, store.data_folder());
+            fake->messages.clear();
+        }
+        type_ten();
+        const QString path = QDir(store.data_folder()).filePath(QStringLiteral("mine.ka3"));
+        fake->files.enqueue(path);
+        click(w, "cmdhozon");
+        QVERIFY(fake->messages.isEmpty());
+        QCOMPARE(fake->file_requests.last().folder, store.data_folder());
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), fixture());
+    }
+
+    void back_to_the_title_is_asked_for_data()
+    {
+        QTest::addColumn<bool>("menu");
+        QTest::addRow("表紙へ button") << false;
+        QTest::addRow("表紙へ menu item") << true;
+    }
+    void back_to_the_title_is_asked_for()
+    {
+        QFETCH(bool, menu);
+        QSignalSpy back(w.data(), &frmmondai::back_to_title);
+        type_problem(kTen[0]);
+        if (menu)
+            trigger(w, "mnucancel");
+        else
+            click(w, "cmdcancel");
+        QCOMPARE(back.count(), 1);
+        QVERIFY(fake->messages.isEmpty());
+        QCOMPARE(fake->ended, 0);
+    }
+
+    // What the editor saves, the title screen lists and both drills ask, in the order the
+    // random draws give.
+    void saved_set_reaches_both_drills_data()
     {
         QTest::addColumn<bool>("writing");
         QTest::addRow("writing") << true;
         QTest::addRow("reading") << false;
     }
-    void saved_set_loads_in_both_drills()
+    void saved_set_reaches_both_drills()
     {
         QFETCH(bool, writing);
-        core::app_state().mondai_folder = folder->subfolder(QStringLiteral("mondai"));
+        delete w;
+        const QString problem_folder = folder->subfolder(QStringLiteral("mondai"));
+        QVERIFY(folder->store().write_settings({problem_folder, data::kDefaultFontName, false, false}).ok);
+        app::load_shared_state(folder->store());
+        Navigator navigator(folder->store());
+        navigator.start();
+        click(shown_window<frmhyosi>(), "cmdmondai");
+        w = shown_window<frmmondai>();
+        QVERIFY(w);
         type_ten();
         fake->files.enqueue(folder->file(QStringLiteral("mondai/mine.ka3")));
-        click(w->cmdhozon);
-        click(w->cmdcancel);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w.isNull());
+        click(w, "cmdhozon");
+        click(w, "cmdcancel");
 
-        frmhyosi* title = title_screen();
+        frmhyosi* title = shown_window<frmhyosi>();
         QVERIFY(title);
-        const auto items = title->File1->findItems(QStringLiteral("mine.ka3"), Qt::MatchExactly);
+        auto* list = child<QListWidget>(title, "File1");
+        const auto items = list->findItems(QStringLiteral("mine.ka3"), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
-        title->File1->setCurrentItem(items[0]);
-        click(writing ? title->opkaki : title->opyomi);
-        click(title->cmdok);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        click(title, writing ? "opkaki" : "opyomi");
+        const QList<double> draws{0.5, 0.25, 0.75, 0.1, 0.9, 0.3, 0.6, 0.2, 0.8, 0.4};
+        fake->randoms.append(draws);
+        click(title, "cmdok");
         QVERIFY(fake->messages.isEmpty());
-        const core::AppState& s = core::app_state();
-        QCOMPARE(s.study_label, writing ? QStringLiteral("かく,mine") : QStringLiteral("よむ,mine"));
-        QCOMPARE(s.mondai_last, 9);
-        QCOMPARE(s.mondai_text[9], str(kTen[9].sentence));
-        QCOMPARE(writing ? s.mondai_kanji[9] : s.mondai_kanji_y[9], str(kTen[9].answer));
-        QCOMPARE(s.mondai_pos[4], 7);
+        QCOMPARE(data::app_state().study_label, writing ? QStringLiteral("かく,mine") : QStringLiteral("よむ,mine"));
+
+        QList<double> left = draws;
+        const int first = data::ransu(10, [&left] { return left.isEmpty() ? 0.0 : left.takeFirst(); })[0];
+        const Problem& p = kTen[first];
+        QWidget* drill = writing ? static_cast<QWidget*>(shown_window<frmkanjik>())
+                                 : static_cast<QWidget*>(shown_window<frmkanjiy1>());
+        QVERIFY(drill);
+        QCOMPARE(text(drill, "lblmondai"),
+                 writing ? str(p.sentence)
+                         : data::with_span_replaced(str(p.sentence), QByteArray(p.pos).toInt(),
+                                                    QByteArray(p.len).toInt(), str(p.answer)));
     }
 
     void menu_items_act_as_their_buttons()
     {
         type_problem(kTen[0]);
-        w->mnutugi->trigger();
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 2 問"));
-        w->mnumodoru->trigger();
-        QCOMPARE(w->Label1->text(), QStringLiteral("第 1 問"));
-        w->mnukesu->trigger();
+        trigger(w, "mnutugi");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
+        trigger(w, "mnumodoru");
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
+        trigger(w, "mnukesu");
         QCOMPARE(fake->messages.last().text, kDeleteQuestion);
-        w->mnuhozon->trigger();
+        trigger(w, "mnuhozon");
         QCOMPARE(fake->messages.last().text, kCountText);
-        w->mnuyomikomu->trigger();
+        trigger(w, "mnuyomikomu");
         QCOMPARE(fake->file_requests.last().filter, kLoadFilter);
         QCOMPARE(fake->messages.last().title, QStringLiteral("エラー"));
 
-        w->mnusetumei->trigger();
+        trigger(w, "mnusetumei");
         QCOMPARE(fake->messages.last().title, QStringLiteral("読んでね"));
         QCOMPARE(fake->messages.last().text.split(u'\r'),
                  QStringList({QStringLiteral("位置と文字数を入れると、その部分が"),
@@ -654,15 +780,10 @@ private slots:
                               QStringLiteral("文字数--読み仮名の文字数です。"),
                               QStringLiteral("　　　　「かわ」は、２です。")}));
 
-        w->mnuend->trigger();
+        trigger(w, "mnuend");
         QCOMPARE(fake->ended, 1);
-        QVERIFY(!title_screen());
-        w->mnucancel->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w.isNull());
-        QVERIFY(title_screen());
     }
 };
 
-QTEST_MAIN(tst_frmmondai)
+KANJI_TEST_MAIN(tst_frmmondai, 800, 600)
 #include "tst_frmmondai.moc"

@@ -1,28 +1,32 @@
-// The reading drill window and its kana keyboard, driven as a child would drive them.
-// The screen is made just tall enough for an area of 573 pixels below the menu bar, the
-// height the window was designed for, so design values appear unchanged.
+// The reading drill window and its kana keyboard, driven as a child would drive them, on an
+// offscreen screen of 1024 × 768.
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/startup.h"
+#include "app/navigator.h"
+#include "data/app_state.h"
+#include "data/drill.h"
 #include "reading/frmkanjiy1.h"
-#include "records/frmtokuten.h"
-#include "title/frmhyosi.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
+#include "title/frmhyosi.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+
+using platform::Sound;
+using testing::child;
+using testing::click;
+using testing::text;
 
 namespace {
 
@@ -35,8 +39,7 @@ struct Problem {
     const char16_t* reading;
 };
 
-// Ten problems with distinct sentences; with random draws of 0 they are asked in the
-// order 0, 2, 3, …, 9, 1.
+// Ten problems with distinct sentences.
 constexpr Problem kSet[10] = {
     {u"おおきなみずうみ", u"湖", 5, 4, u"おおきな湖", u"みずうみ"},
     {u"はしをわたる", u"橋", 1, 2, u"橋をわたる", u"はし"},
@@ -55,73 +58,98 @@ QString str(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
+data::ProblemSet& problems()
+{
+    return data::app_state().problems;
+}
+
 void load(const Problem& p, int slot)
 {
-    core::AppState& s = core::app_state();
-    s.mondai_text[slot] = str(p.text);
-    s.mondai_kanji_y[slot] = str(p.kanji);
-    s.mondai_pos[slot] = static_cast<qint16>(p.pos);
-    s.mondai_len[slot] = static_cast<qint16>(p.len);
+    problems().mondai_text[slot] = str(p.text);
+    problems().mondai_kanji[slot] = str(p.kanji);
+    problems().mondai_pos[slot] = static_cast<qint16>(p.pos);
+    problems().mondai_len[slot] = static_cast<qint16>(p.len);
 }
 
 void load_set()
 {
     for (int i = 0; i < 10; ++i)
         load(kSet[i], i);
-    core::app_state().mondai_last = 9;
-    core::app_state().font_name = QStringLiteral("ＭＳ 明朝");
+    problems().mondai_last = 9;
+    data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
 }
 
 // The reading of the problem on show, found from the sentence the child sees.
-QString reading_on_show(const frmkanjiy1& w)
+QString reading_on_show(QWidget* w)
 {
     for (const Problem& p : kSet)
-        if (w.lblmondai->text() == str(p.shown))
+        if (text(w, "lblmondai") == str(p.shown))
             return str(p.reading);
     return QStringLiteral("?not in the set?");
 }
 
-// Types `text` into the entry as key presses of the computer's keyboard.
-void type(frmkanjiy1& w, const QString& text)
+QLineEdit* entry(QWidget* w)
 {
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w.txtkana, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    return child<QLineEdit>(w, "txtkana");
 }
 
-void check(frmkanjiy1& w)
+// Types `text` into the entry as key presses of the computer's keyboard.
+void type(QWidget* w, const QString& text)
 {
-    QTest::mouseClick(w.cmdtasikame, Qt::LeftButton);
+    testing::type_text(entry(w), text);
+}
+
+void check(QWidget* w)
+{
+    click(w, "cmdtasikame");
+}
+
+QTimer* pause_timer(QWidget* w)
+{
+    return child<QTimer>(w, "pause_timer");
 }
 
 // The one-second result pause, ended at once.
-void end_pause(frmkanjiy1& w)
+void end_pause(QWidget* w)
 {
-    QVERIFY(w.pause_timer->isActive());
-    QTimerEvent tick(w.pause_timer->timerId());
-    QCoreApplication::sendEvent(w.pause_timer, &tick);
+    QTimer* timer = pause_timer(w);
+    QVERIFY(timer->isActive());
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
 }
 
-void answer(frmkanjiy1& w, bool right)
+void answer(QWidget* w, bool right)
 {
-    w.txtkana->clear();
+    entry(w)->clear();
     type(w, right ? reading_on_show(w) : QStringLiteral("ん"));
     check(w);
     end_pause(w);
 }
 
-QPushButton* key_with(frmkanjiy1& w, const QString& caption)
+QList<QPushButton*> keys(QWidget* w)
 {
-    for (QPushButton* key : w.lbl1)
+    return child(w, "picboard")->findChildren<QPushButton*>();
+}
+
+QPushButton* key_with(QWidget* w, const QString& caption)
+{
+    for (QPushButton* key : keys(w))
         if (key->text() == caption)
             return key;
     return nullptr;
 }
 
-void press(frmkanjiy1& w, const QString& caption)
+void press(QWidget* w, const QString& caption)
 {
     QPushButton* key = key_with(w, caption);
     QVERIFY2(key, qPrintable(caption));
     QTest::mouseClick(key, Qt::LeftButton);
+}
+
+// The score mark of the i-th right answer, 0 the first.
+QLabel* mark(QWidget* w, int i)
+{
+    return child<QLabel>(w, QStringLiteral("lblten(%1)").arg(i).toLatin1().constData());
 }
 
 // The colour a control is filled with, read just inside its border.
@@ -153,12 +181,12 @@ private slots:
     void leaving_during_the_pause();
     void span_failure_data();
     void span_failure();
-    void keyboard_table();
+    void keyboard_reads_as_the_kana_chart();
     void key_presses();
     void computer_keyboard_and_input_method();
 
 private:
-    frmkanjiy1* open_drill();
+    frmkanjiy1* open_drill(const QList<double>& draws = {});
 
     std::unique_ptr<testing::TestFolder> m_folder;
     std::unique_ptr<testing::FakeServices> m_services;
@@ -178,8 +206,10 @@ void TestReading::cleanup()
     m_folder.reset();
 }
 
-frmkanjiy1* TestReading::open_drill()
+frmkanjiy1* TestReading::open_drill(const QList<double>& draws)
 {
+    for (double r : draws)
+        m_services->randoms.enqueue(r);
     auto* w = new frmkanjiy1;
     w->show();
     return w;
@@ -208,51 +238,55 @@ void TestReading::shown_sentence()
     QFETCH(QString, shown);
     QFETCH(QString, reading);
     for (int i = 0; i < 10; ++i) {
-        core::app_state().mondai_text[i] = text;
-        core::app_state().mondai_kanji_y[i] = QStringLiteral("橋");
-        core::app_state().mondai_pos[i] = static_cast<qint16>(pos);
-        core::app_state().mondai_len[i] = static_cast<qint16>(len);
+        problems().mondai_text[i] = text;
+        problems().mondai_kanji[i] = QStringLiteral("橋");
+        problems().mondai_pos[i] = static_cast<qint16>(pos);
+        problems().mondai_len[i] = static_cast<qint16>(len);
     }
-    frmkanjiy1& w = *open_drill();
+    frmkanjiy1* w = open_drill();
+    QWidget* overlay = child(w, "Label1");
 
-    QCOMPARE(w.lblmondai->text(), shown);
-    QCOMPARE(w.Label1->isVisible(), len > 0);
+    QCOMPARE(testing::text(w, "lblmondai"), shown);
+    QCOMPARE(overlay->isVisible(), len > 0);
     if (len > 0)
-        QCOMPARE(w.Label1->text(), QStringLiteral("橋"));
-    QCOMPARE(w.lblhinto->text(), QStringLiteral("？"));
-    QTest::mouseClick(w.lblhinto, Qt::LeftButton);
-    QCOMPARE(w.lblhinto->text(), reading.left(1));
+        QCOMPARE(testing::text(w, "Label1"), QStringLiteral("橋"));
+    QCOMPARE(testing::text(w, "lblhinto"), QStringLiteral("？"));
+    QTest::mouseClick(child(w, "lblhinto"), Qt::LeftButton);
+    QCOMPARE(testing::text(w, "lblhinto"), reading.left(1));
 
     type(w, reading);
     check(w);
-    QCOMPARE(w.lblmaru->text(), QStringLiteral("○"));
-    QVERIFY(w.lblmaru->isVisible());
-    QVERIFY(!w.lblmondai->isVisible());
-    QVERIFY(!w.txtkana->isVisible());
+    QCOMPARE(testing::text(w, "lblmaru"), QStringLiteral("○"));
+    QVERIFY(child(w, "lblmaru")->isVisible());
+    QVERIFY(!child(w, "lblmondai")->isVisible());
+    QVERIFY(!entry(w)->isVisible());
     // The overlay now shows the reading where the kanji stood.
-    QCOMPARE(w.Label1->isVisible(), len > 0);
+    QCOMPARE(overlay->isVisible(), len > 0);
     if (len > 0)
-        QCOMPARE(w.Label1->text(), reading);
-    QCOMPARE(core::app_state().score, qint16(1));
+        QCOMPARE(testing::text(w, "Label1"), reading);
+    QCOMPARE(data::app_state().score, qint16(1));
 }
 
 // The overlay starts where the kanji is drawn, in the user's face and after narrow
 // characters, and draws in the sentence's own font.
 void TestReading::overlay_follows_the_measured_sentence()
 {
-    core::app_state().font_name = QStringLiteral("ＭＳ 明朝");
-    core::app_state().font_bold = true;
-    load({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"}, 0);
-    frmkanjiy1& w = *open_drill();
+    data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
+    data::app_state().font_bold = true;
+    load({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"}, testing::asking_order({})[0]);
+    frmkanjiy1* w = open_drill();
+    QWidget* sentence = child(w, "lblmondai");
+    QWidget* overlay = child(w, "Label1");
 
-    QVERIFY(w.lblmondai->font().bold());
-    QCOMPARE(w.Label1->font(), w.lblmondai->font());
-    QCOMPARE(w.Label1->y(), w.lblmondai->y());
-    const qreal before = QFontMetricsF(w.lblmondai->font()).horizontalAdvance(QStringLiteral("12はいりの"));
-    QVERIFY2(qAbs(w.Label1->x() - (w.lblmondai->x() + before)) <= 1.0,
-             qPrintable(QStringLiteral("overlay at %1, kanji at %2").arg(w.Label1->x()).arg(w.lblmondai->x() + before)));
-    // Where the fixed 1.32 × font size per character would have put it, it would miss.
-    QVERIFY(qAbs(w.Label1->x() - (w.lblmondai->x() + 50 * 1.32 * 6)) > 20);
+    QCOMPARE(text(w, "lblmondai"), QStringLiteral("12はいりの箱"));
+    QVERIFY(sentence->font().bold());
+    QCOMPARE(overlay->font(), sentence->font());
+    QCOMPARE(overlay->y(), sentence->y());
+    const qreal before = QFontMetricsF(sentence->font()).horizontalAdvance(QStringLiteral("12はいりの"));
+    QVERIFY2(qAbs(overlay->x() - (sentence->x() + before)) <= 1.0,
+             qPrintable(QStringLiteral("overlay at %1, kanji at %2").arg(overlay->x()).arg(sentence->x() + before)));
+    // Where a fixed 1.32 × font size per character would have put it, it would miss.
+    QVERIFY(qAbs(overlay->x() - (sentence->x() + sentence->font().pointSizeF() * 1.32 * 6)) > 20);
 }
 
 void TestReading::comparison_data()
@@ -272,41 +306,48 @@ void TestReading::comparison()
 {
     QFETCH(QString, entry);
     QFETCH(bool, right);
-    frmkanjiy1& w = *open_drill();
-    QCOMPARE(w.lblmondai->text(), QStringLiteral("おおきな湖"));
+    frmkanjiy1* w = open_drill();
+    QCOMPARE(text(w, "lblmondai"), QStringLiteral("おおきな湖"));
 
     type(w, entry);
     check(w);
-    QCOMPARE(w.lblmaru->text(), right ? QStringLiteral("○") : QStringLiteral("×"));
-    QCOMPARE(core::app_state().score, qint16(right ? 1 : 0));
-    QCOMPARE(w.lblten[0]->isVisible(), right);
+    QCOMPARE(text(w, "lblmaru"), right ? QStringLiteral("○") : QStringLiteral("×"));
+    QCOMPARE(data::app_state().score, qint16(right ? 1 : 0));
+    QCOMPARE(mark(w, 0)->isVisible(), right);
     // Played whatever the sound setting says.
-    QCOMPARE(m_services->sounds,
-             QStringList{core::program_file(QString::fromLatin1(right ? core::kSoundRight : core::kSoundWrong))});
+    QVERIFY(!data::app_state().sound_on);
+    QCOMPARE(m_services->sounds, QList<Sound>{right ? Sound::Right : Sound::Wrong});
 }
 
+// Each right answer shows the next mark of the column, from the bottom up, edge to edge.
 void TestReading::marks_climb_from_the_bottom()
 {
-    frmkanjiy1& w = *open_drill();
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい１もん"));
-    for (QLabel* mark : w.lblten)
-        QVERIFY(!mark->isVisible());
+    frmkanjiy1* w = open_drill();
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい１もん"));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(!mark(w, i)->isVisible());
 
     const QStringList counters = {QStringLiteral("だい2もん"), QStringLiteral("だい3もん"),
                                   QStringLiteral("だい4もん")};
     for (const QString& counter : counters) {
         answer(w, true);
-        QCOMPARE(w.lblkai->text(), counter);
+        QCOMPARE(text(w, "lblkai"), counter);
+    }
+    const QRect column = child(w, "picten")->rect();
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray where = QByteArray::number(i);
+        QVERIFY2(mark(w, i)->isVisible() == (i < 3), where);
+        QVERIFY2(mark(w, i)->text() == QString::number(i * 10 + 10), where);
+        const QRect r = mark(w, i)->geometry();
+        QVERIFY2(column.contains(r), where);
+        QVERIFY2(r.size() == mark(w, 0)->size() && r.x() == 0, where);
+        if (i > 0)
+            QVERIFY2(qAbs(r.bottom() + 1 - mark(w, i - 1)->y()) <= 1, where);
     }
     const QList<QColor> grounds = {QColor(128, 0, 128), QColor(128, 128, 0), QColor(192, 192, 192)};
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(w.lblten[i]->isVisible(), i < 3);
-        QCOMPARE(w.lblten[i]->text(), QString::number(i * 10 + 10));
-        QCOMPARE(w.lblten[i]->geometry(), QRect(0, 225 - 25 * i, 80, 25));
-    }
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(ground_of(w.lblten[i]), grounds[i]);
-    QCOMPARE(ground_of(w.lblten[9]), QColor(255, 255, 0));
+        QCOMPARE(ground_of(mark(w, i)), grounds[i]);
+    QCOMPARE(ground_of(mark(w, 9)), QColor(255, 255, 0));
 }
 
 void TestReading::redo_data()
@@ -325,99 +366,113 @@ void TestReading::redo()
     QFETCH(bool, first_right);
     QFETCH(bool, redo_right);
     QFETCH(int, score);
-    frmkanjiy1& w = *open_drill();
-    QVERIFY(!w.cmdmodoru->isEnabled());
-    const QString first = w.lblmondai->text();
+    frmkanjiy1* w = open_drill();
+    QWidget* redo_button = child(w, "cmdmodoru");
+    QVERIFY(!redo_button->isEnabled());
+    const QString first = text(w, "lblmondai");
 
     answer(w, first_right);
-    const QString second = w.lblmondai->text();
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい2もん"));
-    QVERIFY(w.cmdmodoru->isEnabled());
+    const QString second = text(w, "lblmondai");
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+    QVERIFY(redo_button->isEnabled());
 
     type(w, QStringLiteral("あ"));
-    QTest::mouseClick(w.cmdmodoru, Qt::LeftButton);
-    QCOMPARE(w.lblkai->text(), QStringLiteral("なおし"));
-    QCOMPARE(w.lblmondai->text(), first);
-    QCOMPARE(w.txtkana->text(), QString());
-    QVERIFY(!w.cmdmodoru->isEnabled());
+    click(w, "cmdmodoru");
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("なおし"));
+    QCOMPARE(text(w, "lblmondai"), first);
+    QCOMPARE(entry(w)->text(), QString());
+    QVERIFY(!redo_button->isEnabled());
 
     type(w, redo_right ? reading_on_show(w) : QStringLiteral("ん"));
     check(w);
-    QCOMPARE(w.lblmaru->text(), redo_right ? QStringLiteral("○") : QStringLiteral("×"));
-    QCOMPARE(m_services->sounds.size(), 1);   // the redo is unscored and silent
+    QCOMPARE(text(w, "lblmaru"), redo_right ? QStringLiteral("○") : QStringLiteral("×"));
+    QCOMPARE(m_services->sounds.size(), 1); // the redo is unscored and silent
     end_pause(w);
 
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい2もん"));
-    QCOMPARE(w.lblmondai->text(), second);
-    QVERIFY(w.cmdmodoru->isEnabled());
-    QCOMPARE(core::app_state().score, qint16(score));
-    QCOMPARE(w.lblten[0]->isVisible(), score == 1);
-    QVERIFY(!w.lblten[1]->isVisible());
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+    QCOMPARE(text(w, "lblmondai"), second);
+    QVERIFY(redo_button->isEnabled());
+    QCOMPARE(data::app_state().score, qint16(score));
+    QCOMPARE(mark(w, 0)->isVisible(), score == 1);
+    QVERIFY(!mark(w, 1)->isVisible());
 
     // The same problem can be redone again, one at a time.
-    QTest::mouseClick(w.cmdmodoru, Qt::LeftButton);
-    QCOMPARE(w.lblmondai->text(), first);
+    click(w, "cmdmodoru");
+    QCOMPARE(text(w, "lblmondai"), first);
 }
 
+// The ten problems come in the order drawn from the random numbers; the pause after the
+// tenth hands over through `finished`, and the drill opens nothing itself.
 void TestReading::tenth_problem_ends_the_run()
 {
-    QPointer<frmkanjiy1> w = open_drill();
+    const QList<double> draws = {0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55};
+    frmkanjiy1* w = open_drill(draws);
+    QVERIFY(m_services->randoms.isEmpty());
+    QSignalSpy finished(w, &frmkanjiy1::finished);
+    QSignalSpy back(w, &frmkanjiy1::back_to_title);
     QStringList asked;
     for (int i = 0; i < 9; ++i) {
-        asked << w->lblmondai->text();
-        answer(*w, true);
+        asked << text(w, "lblmondai");
+        answer(w, true);
     }
-    asked << w->lblmondai->text();
-    QCOMPARE(w->lblkai->text(), QStringLiteral("だい10もん"));
-    // Each problem of the set is asked once.
-    QCOMPARE(QSet<QString>(asked.begin(), asked.end()).size(), 10);
+    asked << text(w, "lblmondai");
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい10もん"));
+    QStringList expected;
+    for (int k : testing::asking_order(draws))
+        expected << str(kSet[k].shown);
+    QCOMPARE(asked, expected);
 
-    type(*w, reading_on_show(*w));
-    check(*w);
-    QTest::mouseClick(w->cmdmodoru, Qt::LeftButton);
-    QCOMPARE(w->lblkai->text(), QStringLiteral("だい10もん"));
-    QVERIFY(!w->naosi);
-    QCOMPARE(core::app_state().score, qint16(10));
-    for (QLabel* mark : w->lblten)
-        QVERIFY(mark->isVisible());
+    type(w, reading_on_show(w));
+    check(w);
+    // No redo during the pause.
+    click(w, "cmdmodoru");
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい10もん"));
+    QVERIFY(child(w, "lblmaru")->isVisible());
+    QCOMPARE(data::app_state().score, qint16(10));
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(mark(w, i)->isVisible());
+    QCOMPARE(finished.count(), 0);
 
-    end_pause(*w);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(w.isNull());
-    QCOMPARE(core::app_state().score, qint16(10));
-    // The score screen took the drill's place.
-    QVERIFY(testing::shown_window<frmtokuten>());
+    end_pause(w);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(back.count(), 0);
+    QCOMPARE(data::app_state().score, qint16(10));
+    // Nothing else opened: the drill alone is on show, for the navigator to replace.
+    QCOMPARE(testing::shown_windows(), QWidgetList{w});
 }
 
 void TestReading::pause_blocks_keys_clear_and_check()
 {
-    frmkanjiy1& w = *open_drill();
+    frmkanjiy1* w = open_drill();
     type(w, QStringLiteral("みず"));
     check(w);
-    QCOMPARE(w.lblmaru->text(), QStringLiteral("×"));
+    QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
+    // The result stays for one second.
+    QVERIFY(pause_timer(w)->isActive() && pause_timer(w)->isSingleShot());
+    QCOMPARE(pause_timer(w)->interval(), 1000);
 
     press(w, QStringLiteral("あ"));
-    QTest::mouseClick(w.cmdkesu, Qt::LeftButton);
-    QCOMPARE(w.txtkana->text(), QStringLiteral("みず"));
+    click(w, "cmdkesu");
+    QCOMPARE(entry(w)->text(), QStringLiteral("みず"));
     check(w);
-    QTest::keyClick(w.txtkana, Qt::Key_Return);
+    QTest::keyClick(entry(w), Qt::Key_Return);
     QCOMPARE(m_services->sounds.size(), 1);
-    QCOMPARE(w.lblmaru->text(), QStringLiteral("×"));
+    QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
     // The hint is not blocked.
-    QTest::mouseClick(w.lblhinto, Qt::LeftButton);
-    QCOMPARE(w.lblhinto->text(), QStringLiteral("み"));
+    QTest::mouseClick(child(w, "lblhinto"), Qt::LeftButton);
+    QCOMPARE(text(w, "lblhinto"), QStringLiteral("み"));
 
     end_pause(w);
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい2もん"));
-    QCOMPARE(w.txtkana->text(), QString());
-    QCOMPARE(w.lblhinto->text(), QStringLiteral("？"));
-    QVERIFY(w.txtkana->isVisible());
-    QVERIFY(!w.lblmaru->isVisible());
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+    QCOMPARE(entry(w)->text(), QString());
+    QCOMPARE(text(w, "lblhinto"), QStringLiteral("？"));
+    QVERIFY(entry(w)->isVisible());
+    QVERIFY(!child(w, "lblmaru")->isVisible());
     press(w, QStringLiteral("あ"));
-    QCOMPARE(w.txtkana->text(), QStringLiteral("あ"));
-    QTest::mouseClick(w.cmdkesu, Qt::LeftButton);
-    QCOMPARE(w.txtkana->text(), QString());
-    QCOMPARE(w.focusWidget(), w.txtkana);
+    QCOMPARE(entry(w)->text(), QStringLiteral("あ"));
+    click(w, "cmdkesu");
+    QCOMPARE(entry(w)->text(), QString());
+    QCOMPARE(w->focusWidget(), entry(w));
 }
 
 void TestReading::leaving_during_the_pause_data()
@@ -427,25 +482,35 @@ void TestReading::leaving_during_the_pause_data()
     QTest::addRow("おわり") << false;
 }
 
+// Leaving in the middle of a result pause: もどる brings the title screen in the drill's
+// place through the navigator, おわり ends the program; neither goes on to the next problem.
 void TestReading::leaving_during_the_pause()
 {
     QFETCH(bool, back);
-    QPointer<frmkanjiy1> w = open_drill();
-    answer(*w, true);
-    type(*w, reading_on_show(*w));
-    check(*w);
-    QCOMPARE(w->mnuback->isEnabled(), true);
+    data::app_state().kaki_mode = false;
+    data::app_state().mondai_folder = QStringLiteral("app_path");
+    Navigator navigator(m_folder->store());
+    navigator.open_drill();
+    QPointer<frmkanjiy1> w = qobject_cast<frmkanjiy1*>(navigator.current());
+    QVERIFY(w && w->isVisible());
+    QSignalSpy finished(w.data(), &frmkanjiy1::finished);
+    answer(w, true);
+    type(w, reading_on_show(w));
+    check(w);
+    QVERIFY(testing::action(w, "mnuback")->isEnabled());
+    QTimer* timer = pause_timer(w);
 
-    (back ? w->mnuback : w->mnuend)->trigger();
-    QVERIFY(!w->pause_timer->isActive());
+    testing::trigger(w, back ? "mnuback" : "mnuend");
+    QVERIFY(!timer->isActive());
     QCOMPARE(m_services->ended, back ? 0 : 1);
     QCOMPARE(bool(testing::shown_window<frmhyosi>()), back);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(w.isNull(), back);
+    QCOMPARE(finished.count(), 0);
     if (!back) {
         // The interrupted check does not go on to the next problem.
-        QCOMPARE(w->lblkai->text(), QStringLiteral("だい2もん"));
-        QVERIFY(w->lblmaru->isVisible());
+        QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+        QVERIFY(child(w, "lblmaru")->isVisible());
     }
 }
 
@@ -453,164 +518,179 @@ void TestReading::span_failure_data()
 {
     QTest::addColumn<int>("pos");
     QTest::addColumn<int>("len");
+    // What the child types for it: the empty entry, or the reading of the sentence still
+    // on show from the problem before.
+    QTest::addColumn<bool>("empty_entry");
 
-    QTest::addRow("start 0") << 0 << 2;
-    QTest::addRow("negative length") << 1 << -1;
-    QTest::addRow("past the end") << 6 << 3;
-    QTest::addRow("length 0 two past the end") << 9 << 0;
+    QTest::addRow("start 0") << 0 << 2 << false;
+    QTest::addRow("negative length") << 1 << -1 << true;
+    QTest::addRow("past the end") << 6 << 3 << false;
+    QTest::addRow("length 0 two past the end") << 9 << 0 << true;
 }
 
+// A problem whose span lies outside its sentence is reported as unusable when its turn
+// comes; the sentence before stays, and nothing typed scores a point for it.
 void TestReading::span_failure()
 {
-    // Problem 2, "えきまであるく", is asked second.
     QFETCH(int, pos);
     QFETCH(int, len);
-    core::app_state().mondai_pos[2] = static_cast<qint16>(pos);
-    core::app_state().mondai_len[2] = static_cast<qint16>(len);
-    frmkanjiy1& w = *open_drill();
+    QFETCH(bool, empty_entry);
+    const QList<int> order = testing::asking_order({});
+    problems().mondai_pos[order[1]] = static_cast<qint16>(pos);
+    problems().mondai_len[order[1]] = static_cast<qint16>(len);
+    frmkanjiy1* w = open_drill();
     QVERIFY(m_services->messages.isEmpty());
-    const QString first = w.lblmondai->text();
+    const QString first = text(w, "lblmondai");
+    QWidget* overlay = child(w, "Label1");
     type(w, reading_on_show(w));
     check(w);
-    const QString overlay_text = w.Label1->text();
-    const QRect overlay = w.Label1->geometry();
+    const QString overlay_text = text(w, "Label1");
+    const QRect overlay_place = overlay->geometry();
     end_pause(w);
 
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text, QStringLiteral("この問題は使えません。"));
     QCOMPARE(m_services->messages[0].title, QStringLiteral("問題の変更"));
     QCOMPARE(m_services->messages[0].buttons, platform::Buttons::Ok);
-    QCOMPARE(w.lblmondai->text(), first);
-    QCOMPARE(w.Label1->text(), overlay_text);
-    QCOMPARE(w.Label1->geometry(), overlay);
+    QCOMPARE(text(w, "lblmondai"), first);
+    QCOMPARE(text(w, "Label1"), overlay_text);
+    QCOMPARE(overlay->geometry(), overlay_place);
 
-    // The run goes on; the problem has no reading, so nothing typed (not even the empty
-    // entry, which the previous problem's stale reading slot might hold) scores a point.
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい2もん"));
-    const int score = core::app_state().score;
-    core::app_state().mondai_kanji[2].clear();
+    // The run goes on.
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+    const int score = data::app_state().score;
+    if (!empty_entry)
+        type(w, reading_on_show(w));
     check(w);
-    QCOMPARE(w.lblmaru->text(), QStringLiteral("×"));
-    QCOMPARE(core::app_state().score, score);
-    QCOMPARE(m_services->sounds.size(), 2);
+    QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
+    QCOMPARE(data::app_state().score, score);
+    QCOMPARE(m_services->sounds, (QList<Sound>{Sound::Right, Sound::Wrong}));
     end_pause(w);
-    QCOMPARE(w.lblkai->text(), QStringLiteral("だい3もん"));
-    QCOMPARE(w.lblmondai->text(), str(kSet[3].shown));
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい3もん"));
+    QCOMPARE(text(w, "lblmondai"), str(kSet[order[2]].shown));
 }
 
-void TestReading::keyboard_table()
+// The keys read as the kana chart a child knows: columns from the right, each column from
+// top to bottom the a, i, u, e and o rows, a blank key where the chart has no kana; the
+// plain, voiced, half-voiced and small kana each in a colour of their own.
+void TestReading::keyboard_reads_as_the_kana_chart()
 {
-    static const char16_t* const rows[5] = {
-        u"ゃっぱばだざがんわらやまはなたさかあ",
-        u"－－ぴびぢじぎ－－り－みひにちしきい",
-        u"ゅ－ぷぶづずぐ－－るゆむふぬつすくう",
-        u"－－ぺべでぜげ－－れ－めへねてせけえ",
-        u"ょ－ぽぼどぞご－をろよもほのとそこお",
+    const QColor yellow(255, 255, 0), green(0, 255, 0), cyan(0, 255, 255), grey(128, 128, 128);
+    const struct {
+        const char16_t* kana; // top to bottom; a full-width blank where the chart has none
+        QColor ground;
+        bool small;
+    } chart[] = {
+        {u"あいうえお", yellow, false}, {u"かきくけこ", yellow, false}, {u"さしすせそ", yellow, false},
+        {u"たちつてと", yellow, false}, {u"なにぬねの", yellow, false}, {u"はひふへほ", yellow, false},
+        {u"まみむめも", yellow, false}, {u"や　ゆ　よ", yellow, false}, {u"らりるれろ", yellow, false},
+        {u"わ　　　を", yellow, false}, {u"ん　　　　", yellow, false},
+        {u"がぎぐげご", green, false},  {u"ざじずぜぞ", green, false},  {u"だぢづでど", green, false},
+        {u"ばびぶべぼ", green, false},
+        {u"ぱぴぷぺぽ", cyan, false},
+        {u"っ　　　　", grey, true},    {u"ゃ　ゅ　ょ", grey, true},
     };
-    static const QList<int> blanks = {18, 19, 25, 26, 28, 37, 43, 44, 54, 55, 61, 62, 64, 73, 79};
-    static const QList<int> small = {0, 1, 36, 72};
-    const QColor grey(128, 128, 128), cyan(0, 255, 255), green(0, 255, 0), yellow(255, 255, 0);
-    const QColor column_ground[18] = {grey,   grey,   cyan,   green,  green,  green,
-                                      green,  yellow, yellow, yellow, yellow, yellow,
-                                      yellow, yellow, yellow, yellow, yellow, yellow};
+    constexpr int kColumns = int(std::size(chart));
 
-    frmkanjiy1& w = *open_drill();
-    QCOMPARE(w.centralWidget()->height(), 573);
-    QCOMPARE(w.scale(), 1.0f);
-    QCOMPARE(w.picboard->geometry(), QRect(40, 320, 720, 203));
-    QCOMPARE(w.picboard->findChildren<QPushButton*>().size(), 90);
-
-    for (int i = 0; i < 90; ++i) {
-        const int row = i / 18, column = i % 18;
-        QPushButton* key = w.lbl1[i];
-        const QChar c(rows[row][column]);
-        const QString caption = c == QChar(u'－') ? QString() : QString(c);
-        const QByteArray where = QByteArray::number(i);
-        QVERIFY2(key->parentWidget() == w.picboard && key->isVisible(), where);
-        QVERIFY2(key->text() == caption, where);
-        QVERIFY2(key->isEnabled() == !blanks.contains(i), where);
-        QVERIFY2(key->geometry() == QRect(column * 40, row * 40, 40, 40), where);
-        QVERIFY2(ground_of(key) == column_ground[column], where);
-        QVERIFY2(key->font().pointSizeF() == (small.contains(i) ? 20.0 : 28.0), where);
+    frmkanjiy1* w = open_drill();
+    QWidget* board = child(w, "picboard");
+    const QList<QPushButton*> all = keys(w);
+    QCOMPARE(all.size(), kColumns * 5);
+    // The board's columns, rightmost first, and its rows, top first, as the keys stand.
+    QList<int> lefts, tops;
+    for (QPushButton* key : all) {
+        if (!lefts.contains(key->x()))
+            lefts << key->x();
+        if (!tops.contains(key->y()))
+            tops << key->y();
     }
-    // Read from the top right, the chart starts with あ and its column ends with お.
-    QCOMPARE(w.picboard->childAt(700, 20)->property("text").toString(), QStringLiteral("あ"));
-    QCOMPARE(w.picboard->childAt(700, 180)->property("text").toString(), QStringLiteral("お"));
+    std::sort(lefts.begin(), lefts.end(), std::greater<int>());
+    std::sort(tops.begin(), tops.end());
+    QCOMPARE(lefts.size(), kColumns);
+    QCOMPARE(tops.size(), 5);
+
+    const QSize key_size = all[0]->size();
+    const double plain_points = key_with(w, QStringLiteral("あ"))->font().pointSizeF();
+    for (QPushButton* key : all) {
+        const int column = int(lefts.indexOf(key->x())), row = int(tops.indexOf(key->y()));
+        const QChar c(chart[column].kana[row]);
+        const QString caption = c == QChar(u'　') ? QString() : QString(c);
+        const QByteArray where = key->objectName().toLatin1() + " in column " + QByteArray::number(column)
+            + ", row " + QByteArray::number(row);
+        QVERIFY2(key->isVisible(), where);
+        QVERIFY2(key->text() == caption, where + " reads " + key->text().toUtf8());
+        QVERIFY2(key->isEnabled() == !caption.isEmpty(), where);
+        QVERIFY2(ground_of(key) == chart[column].ground, where);
+        // Every key of one size, the whole chart on the board, each key within a pixel of
+        // meeting its neighbours (the pitch is exact, the size rounded), so that the columns
+        // and rows do not drift apart across the board.
+        QVERIFY2(key->size() == key_size, where);
+        QVERIFY2(board->rect().contains(key->geometry()), where);
+        if (column > 0)
+            QVERIFY2(qAbs(key->x() + key_size.width() - lefts[column - 1]) <= 1, where);
+        if (row > 0)
+            QVERIFY2(qAbs(tops[row - 1] + key_size.height() - key->y()) <= 1, where);
+        // The small kana are drawn smaller than the others, which are all of one size.
+        if (caption.isEmpty())
+            continue;
+        if (chart[column].small)
+            QVERIFY2(key->font().pointSizeF() < plain_points, where);
+        else
+            QVERIFY2(key->font().pointSizeF() == plain_points, where);
+    }
+    // The board lies on the screen, below the buttons.
+    QVERIFY(w->screen()->geometry().contains(QRect(board->mapToGlobal(QPoint(0, 0)), board->size())));
+    QVERIFY(board->y() > child(w, "cmdtasikame")->geometry().bottom());
 }
 
 void TestReading::key_presses()
 {
-    frmkanjiy1& w = *open_drill();
+    frmkanjiy1* w = open_drill();
     press(w, QStringLiteral("や"));
     press(w, QStringLiteral("ま"));
-    QCOMPARE(w.txtkana->text(), QStringLiteral("やま"));
-    QCOMPARE(w.focusWidget(), w.txtkana);
+    QCOMPARE(entry(w)->text(), QStringLiteral("やま"));
+    QCOMPARE(w->focusWidget(), entry(w));
 
-    QTest::mouseClick(w.cmdkesu, Qt::LeftButton);
-    QCOMPARE(w.txtkana->text(), QString());
+    click(w, "cmdkesu");
+    QCOMPARE(entry(w)->text(), QString());
     press(w, QStringLiteral("き"));
     press(w, QStringLiteral("ゃ"));
-    QCOMPARE(w.txtkana->text(), QStringLiteral("きゃ"));
+    QCOMPARE(entry(w)->text(), QStringLiteral("きゃ"));
 
     // A key appends at the end wherever the caret stands.
-    w.txtkana->setCursorPosition(0);
+    entry(w)->setCursorPosition(0);
     press(w, QStringLiteral("く"));
-    QCOMPARE(w.txtkana->text(), QStringLiteral("きゃく"));
+    QCOMPARE(entry(w)->text(), QStringLiteral("きゃく"));
 
-    QTest::mouseClick(w.lbl1[18], Qt::LeftButton);
-    QCOMPARE(w.txtkana->text(), QStringLiteral("きゃく"));
+    // A blank key types nothing.
+    QPushButton* blank = key_with(w, QString());
+    QVERIFY(blank);
+    QTest::mouseClick(blank, Qt::LeftButton);
+    QCOMPARE(entry(w)->text(), QStringLiteral("きゃく"));
 
     for (int i = 0; i < 200; ++i)
         press(w, QStringLiteral("あ"));
-    QCOMPARE(w.txtkana->text().size(), 203);
+    QCOMPARE(entry(w)->text().size(), 203);
 }
 
 void TestReading::computer_keyboard_and_input_method()
 {
-    frmkanjiy1& w = *open_drill();
-    QCOMPARE(w.focusWidget(), w.txtkana);
+    frmkanjiy1* w = open_drill();
+    QCOMPARE(w->focusWidget(), entry(w));
     type(w, QStringLiteral("みず"));
     QInputMethodEvent composing(QStringLiteral("うみ"), {});
-    QCoreApplication::sendEvent(w.txtkana, &composing);
+    QCoreApplication::sendEvent(entry(w), &composing);
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("うみ"));
-    QCoreApplication::sendEvent(w.txtkana, &commit);
-    QCOMPARE(w.txtkana->text(), QStringLiteral("みずうみ"));
+    QCoreApplication::sendEvent(entry(w), &commit);
+    QCOMPARE(entry(w)->text(), QStringLiteral("みずうみ"));
 
     // Enter in the entry checks the answer, as the default button does.
-    QTest::keyClick(w.txtkana, Qt::Key_Return);
-    QVERIFY(w.lblmaru->isVisible());
-    QCOMPARE(w.lblmaru->text(), QStringLiteral("○"));
+    QTest::keyClick(entry(w), Qt::Key_Return);
+    QVERIFY(child(w, "lblmaru")->isVisible());
+    QCOMPARE(text(w, "lblmaru"), QStringLiteral("○"));
 }
 
-// The offscreen screen is sized so that the drill's area below its menu bar is 573 pixels
-// high: the menu bar is measured first, in an application of its own.
-int main(int argc, char* argv[])
-{
-    int menu_height = 0;
-    {
-        QApplication probe(argc, argv);
-        QMainWindow window;
-        window.menuBar()->addMenu(QStringLiteral("えらぶ"));
-        menu_height = window.menuBar()->sizeHint().height();
-    }
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 2;
-    file.write(QStringLiteral(R"({"screens":[{"name":"s0","x":0,"y":0,"width":1024,"height":%1,)"
-                              R"("logicalDpi":96,"dpr":1}]})")
-                   .arg(573 + menu_height)
-                   .toUtf8());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-
-    core::set_application_attributes();
-    QApplication application(argc, argv);
-    core::prepare_application(application);
-    TestReading test;
-    return QTest::qExec(&test, argc, argv);
-}
+KANJI_TEST_MAIN(TestReading, 1024, 768)
 
 #include "tst_reading.moc"

@@ -1,30 +1,40 @@
-// The results window with its files, and the score screen that records each run.
+// The score screen that records each run, and the results window with its files.
 
-#include "core/app_state.h"
+#include "app/navigator.h"
+#include "data/app_state.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
-#include "records/results_grid.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QTableView>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+using testing::cell;
+using testing::child;
+using testing::click;
 using testing::sjis;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kShared = QStringLiteral("kanji23.dat");
 const QString kTaro = QStringLiteral("k3たろう.dat");
+const QString kErasedMeanwhile =
+    QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。");
 
 // A results file of three records as an older installation wrote it.
 const QString kThree = QStringLiteral(
@@ -32,6 +42,13 @@ const QString kThree = QStringLiteral(
     "\"はなこ\"\r\n\"26/12/01\"\r\n\"２年\"\r\n\"よむ,もんだい2\"\r\n\"80点\"\r\n"
     "\"はなこ\"\r\n\"26/12/02\"\r\n\"２年\"\r\n\"かく,もんだい1\"\r\n\"60点\"\r\n"
     "\"はなこ\"\r\n\"26/12/03\"\r\n\"２年\"\r\n\"かく,もんだい3\"\r\n\"100点\"\r\n");
+
+// The record of the run that init() prepares, as the file holds it.
+QString run_record(const QString& name, const QString& grade)
+{
+    return u'"' + name + QStringLiteral("\"\r\n\"26/12/20\"\r\n\"") + grade
+        + QStringLiteral("\"\r\n\"かく,もんだい1\"\r\n\"70点\"\r\n");
+}
 
 // A full file: `count` records, each of its own day and points.
 QByteArray records_file(int count)
@@ -45,32 +62,56 @@ QByteArray records_file(int count)
     return sjis(text);
 }
 
-// Runs `act` on the results window once it is shown modal; a window still modal after a
-// few seconds is rejected, so that a failing test cannot hang.
-void when_results_shown(std::function<void(frmkekka*)> act)
+QTableView* grid(QWidget* results)
 {
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, started, act] {
-        if (auto* window = qobject_cast<frmkekka*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(window);
-        } else if (started->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                modal->reject();
-        }
-    });
-    timer->start();
+    return child<QTableView>(results, "Grid1");
 }
 
-void flush_deletes()
+// The records the results window shows: the rows whose date is filled in.
+int shown_records(QWidget* results)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int rows = 0;
+    while (!cell(grid(results), rows + 1, 2).isEmpty())
+        ++rows;
+    return rows;
+}
+
+// The file's inode: a write replaces the file with a new one.
+ino_t inode(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Fails the test unless no two of `names` below `window` overlap and each lies inside `area`.
+void check_apart(QWidget* window, QWidget* area, const QStringList& names)
+{
+    QList<QPair<QString, QRect>> placed;
+    for (const QString& name : names) {
+        const QWidget* control = child(window, name.toLatin1().constData());
+        const QRect rect(control->mapTo(area, QPoint(0, 0)), control->size());
+        QVERIFY2(area->rect().contains(rect), qPrintable(name + u" lies outside the window"_s));
+        for (const auto& [other, other_rect] : placed)
+            QVERIFY2(!rect.intersects(other_rect), qPrintable(name + u" overlaps "_s + other));
+        placed.append({name, rect});
+    }
+}
+
+// Fails the test unless the ink of the control's caption, in its own font and placed as the
+// control aligns it, lies inside the control.
+void check_caption_fits(QWidget* window, const char* name)
+{
+    const QWidget* control = child(window, name);
+    const QFontMetrics metrics(control->font());
+    const QString caption = testing::text(window, name);
+    const auto* label = qobject_cast<const QLabel*>(control);
+    const bool centred = !label || (label->alignment() & Qt::AlignHCenter);
+    const int left = centred ? (control->width() - metrics.horizontalAdvance(caption)) / 2 : 0;
+    const QRect ink = metrics.tightBoundingRect(caption).translated(left, 0);
+    QVERIFY2(ink.left() >= 0 && ink.right() < control->width(),
+             qPrintable(QStringLiteral("%1 (%2) is cut at the sides").arg(name, caption)));
+    QVERIFY2(metrics.height() <= control->height(),
+             qPrintable(QStringLiteral("%1 (%2) is cut at the bottom").arg(name, caption)));
 }
 
 } // namespace
@@ -82,43 +123,65 @@ private slots:
     void init();
     void cleanup();
 
-    // results window
-    void appending_load_on_a_fresh_table_data();
-    void appending_load_on_a_fresh_table();
-    void ok_without_changes_rewrites_the_same_bytes();
-    void name_and_grade_change_only_the_latest_record();
+    // score screen
+    void score_screen_shows_the_points_data();
+    void score_screen_shows_the_points();
+    void score_screen_parts_lie_apart();
+    void run_is_recorded_only_when_the_table_is_in_use_data();
+    void run_is_recorded_only_when_the_table_is_in_use();
+    void first_run_on_a_fresh_table_data();
+    void first_run_on_a_fresh_table();
+    void results_button_twice_appends_once();
+    void score_screen_buttons_lead_on();
+    void again_opens_the_same_drill_data();
+    void again_opens_the_same_drill();
+
+    // recording and naming against the file on disk
+    void record_of_a_second_copy_is_kept_data();
+    void record_of_a_second_copy_is_kept();
+    void ok_after_the_table_was_erased_meanwhile_data();
+    void ok_after_the_table_was_erased_meanwhile();
     void run_beyond_one_hundred_records_is_shown_not_kept();
-    void erasing_empties_only_the_table_on_show_data();
-    void erasing_empties_only_the_table_on_show();
     void damaged_file_is_moved_aside_data();
     void damaged_file_is_moved_aside();
+    void link_is_never_written_through();
     void texts_the_file_cannot_keep_are_refused();
+
+    // results window
+    void ok_without_changes_writes_nothing();
+    void name_and_grade_change_only_the_latest_record();
+    void erasing_empties_only_the_table_on_show_data();
+    void erasing_empties_only_the_table_on_show();
     void name_box_refuses_what_the_file_cannot_keep_data();
     void name_box_refuses_what_the_file_cannot_keep();
     void grid_headings_and_row_labels();
+    void results_window_parts_lie_apart();
     void menu_shortcuts_and_help();
 
-    // score screen
-    void score_screen_sizes_at_inner_height_740_data();
-    void score_screen_sizes_at_inner_height_740();
-    void run_is_recorded_only_when_the_table_is_in_use_data();
-    void run_is_recorded_only_when_the_table_is_in_use();
-    void results_button_twice_appends_once();
-    void again_opens_the_same_drill_data();
-    void again_opens_the_same_drill();
-    void leaving_the_score_screen_closes_the_results_window_data();
-    void leaving_the_score_screen_closes_the_results_window();
-
 private:
+    data::Store& store() { return m_folder->store(); }
+    // A second copy of the program on the same folder.
+    std::unique_ptr<data::Store> second_copy() const
+    {
+        return std::make_unique<data::Store>(m_folder->path(), m_folder->user_data_root());
+    }
+    // The score screen as the navigator opens it at the end of a run, with what recording
+    // the run had to say already told.
+    frmtokuten* open_score();
+    // The results window opened from the title screen.
+    frmkekka* open_results(const data::Learner& learner = std::nullopt);
+
     std::unique_ptr<testing::TestFolder> m_folder;
     std::unique_ptr<testing::FakeServices> m_services;
+    std::unique_ptr<Navigator> m_navigator;
 };
 
 void tst_records::init()
 {
     m_folder = std::make_unique<testing::TestFolder>();
     m_services = std::make_unique<testing::FakeServices>();
-    core::AppState& s = core::app_state();
+    m_navigator = std::make_unique<Navigator>(m_folder->store());
+    data::AppState& s = data::app_state();
     s.score = 7;
     s.study_label = QStringLiteral("かく,もんだい1");
 }
@@ -126,317 +189,28 @@ void tst_records::init()
 void tst_records::cleanup()
 {
     testing::delete_all_windows();
+    m_navigator.reset();
     m_services.reset();
     m_folder.reset();
 }
 
-void tst_records::appending_load_on_a_fresh_table_data()
+frmtokuten* tst_records::open_score()
 {
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<bool>("exists");
-    QTest::addRow("count 0") << QByteArray("0\r\n") << true;
-    QTest::addRow("count 0 in print form") << QByteArray(" 0 \r\n") << true;
-    QTest::addRow("no file yet") << QByteArray() << false;
+    m_navigator->open_score();
+    QCoreApplication::processEvents();
+    return testing::shown_window<frmtokuten>();
 }
 
-void tst_records::appending_load_on_a_fresh_table()
+frmkekka* tst_records::open_results(const data::Learner& learner)
 {
-    QFETCH(QByteArray, before);
-    QFETCH(bool, exists);
-    if (exists)
-        m_folder->write(kShared, before);
-    core::app_state().record_pending = true;
-    QPointer window = new frmkekka;
-    QCOMPARE(m_folder->read(kShared),
-             sjis(QStringLiteral("1\r\n\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"かく,もんだい1\"\r\n"
-                                 "\"70点\"\r\n")));
-    QVERIFY(m_services->messages.isEmpty());
-    delete window;
-
-    // Read back for viewing, the study content keeps its comma.
-    core::app_state().record_pending = false;
-    window = new frmkekka;
-    QCOMPARE(window->record_count(), 1);
-    QCOMPARE(window->Grid1->text(1, 2), QStringLiteral("26/12/20"));
-    QCOMPARE(window->Grid1->text(1, 4), QStringLiteral("かく,もんだい1"));
-    QCOMPARE(window->Grid1->text(1, 5), QStringLiteral("70点"));
-    QVERIFY(window->op1[0]->isChecked());
-}
-
-void tst_records::ok_without_changes_rewrites_the_same_bytes()
-{
-    m_folder->write(kShared, sjis(kThree));
-    QPointer window = new frmkekka;
-    QCOMPARE(window->txtnamae->text(), QStringLiteral("はなこ"));
-    QVERIFY(window->op1[1]->isChecked());
-    // Written afresh, not merely left alone.
-    QFile::remove(m_folder->file(kShared));
-    window->cmdok->click();
-    QCOMPARE(m_folder->read(kShared), sjis(kThree));
-    flush_deletes();
-    QVERIFY(!window);
-}
-
-void tst_records::name_and_grade_change_only_the_latest_record()
-{
-    m_folder->write(kShared, sjis(kThree));
-    auto* window = new frmkekka;
-    window->txtnamae->setText(QStringLiteral("じろう"));
-    window->op1[2]->click();
-    window->cmdok->click();
-    QString expected = kThree;
-    const qsizetype last = expected.lastIndexOf(QStringLiteral("\"はなこ\""));
-    expected.replace(last, expected.size() - last,
-                     QStringLiteral("\"じろう\"\r\n\"26/12/03\"\r\n\"３年\"\r\n\"かく,もんだい3\"\r\n"
-                                    "\"100点\"\r\n"));
-    QCOMPARE(m_folder->read(kShared), sjis(expected));
-}
-
-void tst_records::run_beyond_one_hundred_records_is_shown_not_kept()
-{
-    const QByteArray full = records_file(100);
-    m_folder->write(kShared, full);
-    core::app_state().record_pending = true;
-    QPointer window = new frmkekka;
-    core::app_state().record_pending = false;
-    QCOMPARE(window->record_count(), 101);
-    QCOMPARE(window->Grid1->text(101, 5), QStringLiteral("70点"));
-    QCOMPARE(m_folder->read(kShared), full);
-    QVERIFY(m_services->messages.isEmpty());
-
-    // Shown, the window asks once for the records to be erased.
+    auto* window = new frmkekka(store(), {learner, {}, {}});
     window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_COMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_services->messages[0].title, QStringLiteral("いっぱいだよ"));
-    QCOMPARE(m_services->messages[0].text,
-             QStringLiteral("これ以上成績を保存できません。\r今までの成績を消してね。"));
-
-    // OK keeps the 100; erasing makes the next run record 1.
-    window->cmdok->click();
-    QCOMPARE(m_folder->read(kShared), full);
-    window = new frmkekka;
-    QCOMPARE(window->record_count(), 100);
-    m_services->answers.enqueue(platform::Answer::Yes);
-    window->cmdkesu->click();
-    QCOMPARE(m_folder->read(kShared), QByteArray("0\r\n"));
-    core::app_state().record_pending = true;
-    window = new frmkekka;
-    QCOMPARE(window->record_count(), 1);
-    QVERIFY(m_folder->read(kShared).startsWith("1\r\n"));
-    QCOMPARE(m_services->messages.size(), 2);
+    return window;
 }
 
-void tst_records::erasing_empties_only_the_table_on_show_data()
-{
-    QTest::addColumn<bool>("learner");
-    QTest::addColumn<platform::Answer>("answer");
-    QTest::addRow("everyone") << false << platform::Answer::Yes;
-    QTest::addRow("learner たろう") << true << platform::Answer::Yes;
-    QTest::addRow("answered No") << false << platform::Answer::No;
-}
+// ---- score screen -----------------------------------------------------------------------
 
-void tst_records::erasing_empties_only_the_table_on_show()
-{
-    QFETCH(bool, learner);
-    QFETCH(platform::Answer, answer);
-    const QByteArray three = sjis(kThree);
-    m_folder->write(kShared, three);
-    m_folder->write(kTaro, three);
-    core::AppState& s = core::app_state();
-    s.learner_chosen = learner;
-    s.learner_name = learner ? QStringLiteral("たろう") : QString();
-    QPointer window = new frmkekka;
-    m_services->answers.enqueue(answer);
-    window->cmdkesu->click();
-
-    QCOMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_services->messages[0].text, QStringLiteral("成績を消していいですか。"));
-    QCOMPARE(m_services->messages[0].title, QStringLiteral("ぺんぺんもじ"));
-    QCOMPARE(m_services->messages[0].buttons, platform::Buttons::YesNo);
-    const bool erased = answer == platform::Answer::Yes;
-    const QByteArray empty("0\r\n");
-    QCOMPARE(m_folder->read(kShared), erased && !learner ? empty : three);
-    QCOMPARE(m_folder->read(kTaro), erased && learner ? empty : three);
-    flush_deletes();
-    QCOMPARE(window.isNull(), erased);
-}
-
-void tst_records::damaged_file_is_moved_aside_data()
-{
-    QTest::addColumn<QByteArray>("damaged");
-    QTest::addRow("count not a number") << sjis(QStringLiteral("三\r\n"));
-    QTest::addRow("count above 100") << records_file(101);
-    QTest::addRow("fewer records than the count")
-        << sjis(kThree).replace("3\r\n", "4\r\n");
-    QTest::addRow("lines after the last record") << sjis(kThree).replace("3\r\n", "2\r\n");
-    QTest::addRow("not code page 932") << QByteArray("1\r\n\"\xff\xfe\"\r\n");
-    QTest::addRow("unclosed quote") << QByteArray("1\r\n\"abc\r\n");
-    // Written again, the quote would end the field early.
-    QTest::addRow("double quote in an unquoted field")
-        << sjis(kThree).replace("\"26/12/02\"", "26/\"12\"/02");
-}
-
-void tst_records::damaged_file_is_moved_aside()
-{
-    QFETCH(QByteArray, damaged);
-    m_folder->write(kShared, damaged);
-    // An earlier damaged file keeps its name too.
-    m_folder->write(QStringLiteral("kanji23.dat.old"), "earlier");
-    core::app_state().record_pending = true;
-    auto* window = new frmkekka;
-
-    QCOMPARE(m_services->messages.size(), 1);
-    QVERIFY2(m_services->messages[0].text.contains(QStringLiteral("「kanji23.dat.old2」")),
-             qPrintable(m_services->messages[0].text));
-    QCOMPARE(m_folder->read(QStringLiteral("kanji23.dat.old2")), damaged);
-    QCOMPARE(m_folder->read(QStringLiteral("kanji23.dat.old")), QByteArray("earlier"));
-    // The run starts a new table.
-    QCOMPARE(window->record_count(), 1);
-    QVERIFY(m_folder->read(kShared).startsWith("1\r\n\"\"\r\n"));
-}
-
-void tst_records::texts_the_file_cannot_keep_are_refused()
-{
-    const QByteArray three = sjis(kThree);
-    m_folder->write(kShared, three);
-
-    // A name with a double quote would end its field early when read back.
-    QPointer window = new frmkekka;
-    window->show();
-    window->txtnamae->setText(QStringLiteral("た\"ろう"));
-    window->cmdok->click();
-    QCOMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_services->messages[0].title, QStringLiteral("名前を変える。"));
-    QVERIFY(window->isVisible());
-    QCOMPARE(m_folder->read(kShared), three);
-    window->close();
-
-    // A study content outside code page 932 (from a problem set's file name).
-    core::AppState& s = core::app_state();
-    s.study_label = QStringLiteral("かく,カレー🍛");
-    s.record_pending = true;
-    window = new frmkekka;
-    QCOMPARE(m_services->messages.size(), 2);
-    QVERIFY(m_services->messages[1].text.contains(QStringLiteral("🍛")));
-    QCOMPARE(window->record_count(), 3);
-    QCOMPARE(m_folder->read(kShared), three);
-    delete window;
-
-    // A learner name that would put the results file outside the program's folder.
-    s.study_label = QStringLiteral("かく,もんだい1");
-    s.learner_chosen = true;
-    s.learner_name = QStringLiteral("/../../そと");
-    const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries);
-    window = new frmkekka;
-    QCOMPARE(m_services->messages.size(), 3);
-    QVERIFY(m_services->messages[2].text.contains(QStringLiteral("使えません")));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries), before);
-    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("../そと.dat"))));
-}
-
-void tst_records::name_box_refuses_what_the_file_cannot_keep_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("problem");
-    QTest::addRow("line break") << QStringLiteral("たろう\nじろう") << QStringLiteral("改行は使えません。");
-    QTest::addRow("carriage return") << QStringLiteral("たろう\r") << QStringLiteral("改行は使えません。");
-    QTest::addRow("emoji") << QStringLiteral("たろう😀") << QStringLiteral("「😀」の字は使えません。");
-    QTest::addRow("hangul") << QStringLiteral("한") << QStringLiteral("「한」の字は使えません。");
-}
-
-void tst_records::name_box_refuses_what_the_file_cannot_keep()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, problem);
-    const QByteArray three = sjis(kThree);
-    m_folder->write(kShared, three);
-    QPointer window = new frmkekka;
-    window->show();
-    window->txtnamae->setText(name);
-    window->cmdok->click();
-    QCOMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_services->messages[0].text, QStringLiteral("この名前は成績に記録できません。\r") + problem);
-    QCOMPARE(m_services->messages[0].title, QStringLiteral("名前を変える。"));
-    QVERIFY(window->isVisible());
-    QCOMPARE(m_folder->read(kShared), three);
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{kShared});
-
-    // Mended, the name goes into the latest record; a comma and blanks are kept as typed.
-    window->txtnamae->setText(QStringLiteral(" た,ろう "));
-    window->cmdok->click();
-    QCOMPARE(m_services->messages.size(), 1);
-    QVERIFY(!window->isVisible());
-    const records::ResultsRead read = records::read_results(m_folder->file(kShared));
-    QCOMPARE(read.records.size(), 3);
-    QCOMPARE(read.records[2][0], QStringLiteral(" た,ろう "));
-    QCOMPARE(read.records[1][0], QStringLiteral("はなこ"));
-}
-
-void tst_records::grid_headings_and_row_labels()
-{
-    auto* window = new frmkekka;
-    QCOMPARE(window->size(), QSize(640, 480));
-    records::ResultsGrid* grid = window->Grid1;
-    QCOMPARE(grid->geometry(), QRect(30, 80, 580, 260));
-    QCOMPARE(grid->rowCount() + 1, 104);
-    QCOMPARE(grid->columnCount() + 1, 6);
-    QCOMPARE(grid->text(0, 0), QStringLiteral("回　数　"));
-    QCOMPARE(grid->text(0, 4), QStringLiteral("    学 習 し た 内 容 　　   "));
-    QCOMPARE(grid->text(0, 5), QStringLiteral("得　点   "));
-    QCOMPARE(grid->text(1, 0), QStringLiteral("1回目"));
-    QCOMPARE(grid->text(101, 0), QStringLiteral("101回目"));
-    QCOMPARE(grid->text(102, 0), QString());
-    QCOMPARE(grid->text(103, 0), QString());
-    QCOMPARE(grid->col_alignment(1), Qt::AlignHCenter);
-    QCOMPARE(grid->col_alignment(5), Qt::AlignRight);
-    // Each column is as wide as its heading, blanks included: the wide study column and
-    // the narrow date column keep their order of size.
-    const QFontMetrics metrics(grid->font());
-    for (int col = 0; col < 6; ++col)
-        QVERIFY(grid->col_width(col) >= metrics.horizontalAdvance(grid->text(0, col)));
-    QVERIFY(grid->col_width(4) > grid->col_width(1));
-    QVERIFY(grid->col_width(1) > grid->col_width(2));
-}
-
-void tst_records::menu_shortcuts_and_help()
-{
-    m_folder->write(kShared, sjis(kThree));
-    QPointer window = new frmkekka;
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-
-    window->mnuhelp->trigger();
-    QCOMPARE(m_services->messages.size(), 1);
-    QCOMPARE(m_services->messages[0].text,
-             QStringLiteral("成績は１００回まで記録できます\r成績を部分的に消すことはできません。"));
-    QCOMPARE(m_services->messages[0].title, QStringLiteral("成績について"));
-
-    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(m_services->messages.size(), 2);
-    QCOMPARE(m_services->messages[1].title, QStringLiteral("ぺんぺんもじ"));
-    QVERIFY(window->isVisible());
-
-    window->txtnamae->setText(QStringLiteral("じろう"));
-    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
-    QVERIFY(!window || !window->isVisible());
-    QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"じろう\""))));
-
-    // Enter in the name box presses OK.
-    window = new frmkekka;
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    window->txtnamae->setFocus();
-    window->txtnamae->setText(QStringLiteral("さぶろう"));
-    QTest::keyClick(window->txtnamae, Qt::Key_Return);
-    QVERIFY(!window || !window->isVisible());
-    QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"さぶろう\""))));
-}
-
-void tst_records::score_screen_sizes_at_inner_height_740_data()
+void tst_records::score_screen_shows_the_points_data()
 {
     QTest::addColumn<int>("score");
     QTest::addColumn<QString>("points");
@@ -445,31 +219,53 @@ void tst_records::score_screen_sizes_at_inner_height_740_data()
     QTest::addRow("all ten") << 10 << QStringLiteral("100");
 }
 
-void tst_records::score_screen_sizes_at_inner_height_740()
+void tst_records::score_screen_shows_the_points()
 {
     QFETCH(int, score);
     QFETCH(QString, points);
-    core::app_state().score = static_cast<qint16>(score);
-    auto* window = new frmtokuten;
-    window->show();
-    QCOMPARE(window->centralWidget()->size(), QSize(1024, 740));
-    QCOMPARE(window->Label1->text(), QStringLiteral("あなたのとくてんは"));
-    QCOMPARE(window->Label2->text(), points);
-    QCOMPARE(window->Label3->text(), QStringLiteral("てん"));
-    // u = 148, a = 29.
-    QCOMPARE(window->Label1->geometry(), QRect(0, 0, 1024, 148));
-    QCOMPARE(window->Label2->geometry(), QRect(296, 148, 296, 296));
-    QCOMPARE(window->Label3->geometry(), QRect(592, 296, 148, 87));
-    QCOMPARE(window->cmdkekka->geometry(), QRect(728, 555, 296, 37));
-    QCOMPARE(window->Command1->geometry(), QRect(728, 592, 296, 37));
-    QCOMPARE(window->Command2->geometry(), QRect(728, 629, 296, 37));
-    QCOMPARE(window->Command3->geometry(), QRect(728, 666, 296, 37));
-    for (QPushButton* button : {window->Command1, window->Command2, window->Command3})
-        QCOMPARE(button->font().pointSize(), 18);
-    QCOMPARE(window->Label1->font().pointSize(), 76);
-    QCOMPARE(window->Label2->font().pointSize(), 153);
-    QCOMPARE(window->Label3->font().pointSize(), 51);
-    QCOMPARE(window->cmdkekka->font().pointSizeF(), 13.5);
+    data::app_state().score = static_cast<qint16>(score);
+    frmtokuten* window = open_score();
+    QVERIFY(window);
+    QCOMPARE(testing::text(window, "Label1"), QStringLiteral("あなたのとくてんは"));
+    QCOMPARE(testing::text(window, "Label2"), points);
+    QCOMPARE(testing::text(window, "Label3"), QStringLiteral("てん"));
+    // The whole number shows, even the three digits of a full score.
+    check_caption_fits(window, "Label2");
+}
+
+// The points in the middle, the four buttons one column of equal buttons at the right edge,
+// meeting without a gap; nothing cut off or covered at this screen size (ctest runs this
+// again on a second size).
+void tst_records::score_screen_parts_lie_apart()
+{
+    data::app_state().use_records = true;
+    data::app_state().score = 10;
+    frmtokuten* window = open_score();
+    QVERIFY(window);
+    QWidget* area = window->centralWidget();
+    // The window's outer edge, its frame included, is the screen's edge, and it cannot be
+    // resized.
+    QCOMPARE(window->frameGeometry(), window->screen()->geometry());
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    const char* buttons[] = {"cmdkekka", "Command1", "Command2", "Command3"};
+    check_apart(window, area, {"Label1", "Label2", "Label3", "cmdkekka", "Command1", "Command2",
+                               "Command3"});
+    for (const char* name : {"Label1", "Label2", "Label3", "cmdkekka", "Command1", "Command2",
+                             "Command3"})
+        check_caption_fits(window, name);
+    const QRect first = child(window, buttons[0])->geometry();
+    QCOMPARE(first.right(), area->width() - 1);
+    int bottom = first.top();
+    for (const char* name : buttons) {
+        const QRect rect = child(window, name)->geometry();
+        QCOMPARE(rect.left(), first.left());
+        QCOMPARE(rect.width(), first.width());
+        QVERIFY2(qAbs(rect.height() - first.height()) <= 1, name);
+        QCOMPARE(rect.top(), bottom);
+        bottom = rect.bottom() + 1;
+    }
+    // The buttons stand below the points.
+    QVERIFY(first.top() >= child(window, "Label3")->geometry().bottom());
 }
 
 void tst_records::run_is_recorded_only_when_the_table_is_in_use_data()
@@ -488,15 +284,13 @@ void tst_records::run_is_recorded_only_when_the_table_is_in_use()
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
     m_folder->write(kTaro, three);
-    core::AppState& s = core::app_state();
+    data::AppState& s = data::app_state();
     s.use_records = in_use;
     s.learner_chosen = !learner.isEmpty();
     s.learner_name = learner;
-    auto* window = new frmtokuten;
-    window->show();
-    QCOMPARE(s.record_pending, false);
-    QCOMPARE(window->cmdkekka->isVisible(), in_use);
-    QCOMPARE(window->results_window() != nullptr, in_use);
+    frmtokuten* window = open_score();
+    QVERIFY(window);
+    QCOMPARE(child(window, "cmdkekka")->isVisible(), in_use);
     const QString recorded_in = !in_use ? QString() : learner.isEmpty() ? kShared : kTaro;
     for (const QString& name : {kShared, kTaro}) {
         const QByteArray bytes = m_folder->read(name);
@@ -504,58 +298,83 @@ void tst_records::run_is_recorded_only_when_the_table_is_in_use()
             QCOMPARE(bytes, three);
             continue;
         }
-        QVERIFY(!window->results_window()->isVisible());
-        // The run takes the school year of the record before it.
-        QVERIFY(bytes.startsWith("4\r\n"));
-        QVERIFY(bytes.endsWith(sjis(u'"' + learner + QStringLiteral(
-            "\"\r\n\"26/12/20\"\r\n\"２年\"\r\n\"かく,もんだい1\"\r\n\"70点\"\r\n"))));
+        // Recorded as the screen opens, in the school year of the record before it.
+        QCOMPARE(bytes, sjis(QString(kThree).replace(0, 1, u'4') + run_record(learner, u"２年"_s)));
     }
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void tst_records::first_run_on_a_fresh_table_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("exists");
+    QTest::addRow("count 0") << QByteArray("0\r\n") << true;
+    QTest::addRow("count 0 in print form") << QByteArray(" 0 \r\n") << true;
+    QTest::addRow("no file yet") << QByteArray() << false;
+}
+
+void tst_records::first_run_on_a_fresh_table()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, exists);
+    if (exists)
+        m_folder->write(kShared, before);
+    data::app_state().use_records = true;
+    frmtokuten* window = open_score();
+    const QByteArray recorded = sjis(u"1\r\n"_s + run_record(QString(), u"１年"_s));
+    QCOMPARE(m_folder->read(kShared), recorded);
+    QVERIFY(m_services->messages.isEmpty());
+
+    // Read back, the study content keeps its comma; OK with nothing changed writes nothing.
+    bool shown = false;
+    testing::when_modal<frmkekka>([&](frmkekka* results) {
+        shown = true;
+        QCOMPARE(shown_records(results), 1);
+        QCOMPARE(cell(grid(results), 1, 2), QStringLiteral("26/12/20"));
+        QCOMPARE(cell(grid(results), 1, 4), QStringLiteral("かく,もんだい1"));
+        QCOMPARE(cell(grid(results), 1, 5), QStringLiteral("70点"));
+        QVERIFY(child<QPushButton>(results, "op1(0)")->isChecked());
+        QVERIFY(testing::text(results, "txtnamae").isEmpty());
+        click(results, "cmdok");
+    });
+    const ino_t written = inode(m_folder->file(kShared));
+    click(window, "cmdkekka");
+    QVERIFY(shown);
+    QCOMPARE(m_folder->read(kShared), recorded);
+    QCOMPARE(inode(m_folder->file(kShared)), written);
 }
 
 void tst_records::results_button_twice_appends_once()
 {
     m_folder->write(kShared, "0\r\n");
-    core::app_state().use_records = true;
-    auto* window = new frmtokuten;
-    window->show();
+    data::app_state().use_records = true;
+    frmtokuten* window = open_score();
     QList<int> counts;
     for (int press = 0; press < 2; ++press) {
-        when_results_shown([&counts](frmkekka* shown) {
-            counts << shown->record_count();
-            shown->cmdok->click();
+        testing::when_modal<frmkekka>([&counts](frmkekka* results) {
+            counts << shown_records(results);
+            click(results, "cmdok");
         });
-        window->cmdkekka->click();
-        flush_deletes();
-        QVERIFY(!window->results_window());
+        click(window, "cmdkekka");
+        QVERIFY(!QApplication::activeModalWidget());
     }
     QCOMPARE(counts, (QList<int>{1, 1}));
     QVERIFY(m_folder->read(kShared).startsWith("1\r\n"));
 }
 
-void tst_records::leaving_the_score_screen_closes_the_results_window_data()
+void tst_records::score_screen_buttons_lead_on()
 {
-    QTest::addColumn<QString>("way");
-    QTest::addRow("ちがうもんだいをする") << QStringLiteral("Command2");
-    QTest::addRow("close box") << QStringLiteral("close");
-}
-
-void tst_records::leaving_the_score_screen_closes_the_results_window()
-{
-    QFETCH(QString, way);
-    core::app_state().use_records = true;
-    QPointer window = new frmtokuten;
-    window->show();
-    QPointer<frmkekka> results = window->results_window();
-    QVERIFY(results);
-    if (way == u"Command2")
-        window->Command2->click();
-    else
-        window->close();
-    flush_deletes();
+    data::app_state().use_records = true;
+    QPointer<frmtokuten> window = open_score();
+    click(window, "Command2");  // ちがうもんだいをする
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
-    QVERIFY(!results);
-    QCOMPARE(testing::shown_window<frmhyosi>() != nullptr, way == u"Command2");
+    QVERIFY(testing::shown_window<frmhyosi>());
     QCOMPARE(m_services->ended, 0);
+
+    window = open_score();
+    click(window, "Command3");  // おわりにする
+    QCOMPARE(m_services->ended, 1);
 }
 
 void tst_records::again_opens_the_same_drill_data()
@@ -568,43 +387,461 @@ void tst_records::again_opens_the_same_drill_data()
 void tst_records::again_opens_the_same_drill()
 {
     QFETCH(bool, writing);
-    core::AppState& s = core::app_state();
+    data::AppState& s = data::app_state();
     s.use_records = true;
     s.kaki_mode = writing;
-    for (int i = 0; i < 10; ++i) {
-        s.mondai_text[i] = QStringLiteral("みずうみでおよぐ");
-        s.mondai_kanji[i] = s.mondai_kanji_y[i] = QStringLiteral("湖");
-        s.mondai_pos[i] = 1;
-        s.mondai_len[i] = 4;
+    s.problems.mondai_last = 9;
+    for (int i = 0; i < data::kProblemSlots; ++i) {
+        s.problems.mondai_text[i] = QStringLiteral("みずうみでおよぐ");
+        s.problems.mondai_kanji[i] = QStringLiteral("湖");
+        s.problems.mondai_pos[i] = 1;
+        s.problems.mondai_len[i] = 4;
     }
-    QPointer window = new frmtokuten;
-    window->show();
-    QPointer<frmkekka> results = window->results_window();
-    window->Command1->click(); // もういちどする
-    flush_deletes();
+    QPointer<frmtokuten> window = open_score();
+    click(window, "Command1");  // もういちどする
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
-    QVERIFY(!results);
     QCOMPARE(testing::shown_window<frmkanjik>() != nullptr, writing);
     QCOMPARE(testing::shown_window<frmkanjiy1>() != nullptr, !writing);
-    QCOMPARE(s.score, 0); // a new run
+    if (writing) {
+        // A new run: no points yet, the first problem asked.
+        auto* drill = testing::shown_window<frmkanjik>();
+        QCOMPARE(testing::text(drill, "lblten"), QString());
+        QCOMPARE(testing::text(drill, "lblmondai"), QStringLiteral("みずうみでおよぐ"));
+    }
+    QCOMPARE(m_folder->read(kShared).left(3), QByteArray("1\r\n"));
 }
 
-// The score screen sizes itself from the screen: a screen of 1024 × 740, the inner size
-// that a display 768 pixels high leaves under a title bar.
-int main(int argc, char** argv)
+// ---- recording and naming against the file on disk ---------------------------------------
+
+// Another copy of the program records its own run after this score screen recorded this
+// one: OK names this run, and the other's record stays as it was.
+void tst_records::record_of_a_second_copy_is_kept_data()
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens":[{"name":"s0","x":0,"y":0,"width":1024,"height":740,)"
-               R"("logicalDpi":96,"dpr":1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    tst_records test;
-    return QTest::qExec(&test, argc, argv);
+    QTest::addColumn<bool>("before_opening");
+    QTest::addRow("before the results window opens") << true;
+    QTest::addRow("while the results window is open") << false;
 }
+
+void tst_records::record_of_a_second_copy_is_kept()
+{
+    QFETCH(bool, before_opening);
+    data::app_state().use_records = true;
+    frmtokuten* window = open_score();
+    const auto other = second_copy();
+    auto record_other = [&other] {
+        QCOMPARE(other->append_run(std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9).kind,
+                 data::AppendOutcome::Kind::Kept);
+    };
+    if (before_opening)
+        record_other();
+    bool shown = false;
+    testing::when_modal<frmkekka>([&](frmkekka* results) {
+        shown = true;
+        QCOMPARE(shown_records(results), before_opening ? 2 : 1);
+        // The name box shows this run, not the latest record.
+        QCOMPARE(testing::text(results, "txtnamae"), QString());
+        if (!before_opening)
+            record_other();
+        child<QLineEdit>(results, "txtnamae")->clear();
+        testing::type_text(child(results, "txtnamae"), u"じろう"_s);
+        click(results, "op1(2)");
+        click(results, "cmdok");
+    });
+    click(window, "cmdkekka");
+    QVERIFY(shown);
+    QCOMPARE(m_folder->read(kShared),
+             sjis(u"2\r\n"_s + run_record(u"じろう"_s, u"３年"_s)
+                  + u"\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"よむ,もんだい2\"\r\n\"90点\"\r\n"_s));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void tst_records::ok_after_the_table_was_erased_meanwhile_data()
+{
+    QTest::addColumn<bool>("from_score_screen");
+    QTest::addColumn<bool>("new_run_after");
+    QTest::addRow("run just recorded, table erased") << true << false;
+    QTest::addRow("run just recorded, erased, another run recorded") << true << true;
+    QTest::addRow("opened from the title, table erased") << false << false;
+}
+
+void tst_records::ok_after_the_table_was_erased_meanwhile()
+{
+    QFETCH(bool, from_score_screen);
+    QFETCH(bool, new_run_after);
+    m_folder->write(kShared, sjis(kThree));
+    data::app_state().use_records = true;
+    const auto other = second_copy();
+    auto rename_after_erasing = [&](QWidget* results) {
+        QVERIFY(other->erase_records(std::nullopt).ok);
+        if (new_run_after)
+            other->append_run(std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9);
+        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+        click(results, "op1(3)");
+        click(results, "cmdok");
+    };
+    if (from_score_screen) {
+        frmtokuten* window = open_score();
+        testing::when_modal<frmkekka>(rename_after_erasing);
+        click(window, "cmdkekka");
+    } else {
+        frmkekka* results = open_results();
+        QCOMPARE(shown_records(results), 3);
+        rename_after_erasing(results);
+        QVERIFY(!results->isVisible());
+    }
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text, kErasedMeanwhile);
+    QCOMPARE(m_folder->read(kShared),
+             new_run_after ? sjis(u"1\r\n\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"よむ,もんだい2\"\r\n"
+                                  u"\"90点\"\r\n"_s)
+                           : QByteArray("0\r\n"));
+}
+
+void tst_records::run_beyond_one_hundred_records_is_shown_not_kept()
+{
+    const QByteArray full = records_file(100);
+    m_folder->write(kShared, full);
+    data::app_state().use_records = true;
+    frmtokuten* window = open_score();
+    QCOMPARE(m_folder->read(kShared), full);
+    QVERIFY(m_services->messages.isEmpty());
+
+    // Shown after the hundredth record; the window asks once for the records to be erased;
+    // OK keeps the hundred.
+    bool shown = false;
+    testing::when_modal<frmkekka>([&](frmkekka* results) {
+        shown = true;
+        QCOMPARE(cell(grid(results), 101, 0), QStringLiteral("101回目"));
+        QCOMPARE(cell(grid(results), 101, 4), QStringLiteral("かく,もんだい1"));
+        QCOMPARE(cell(grid(results), 101, 5), QStringLiteral("70点"));
+        QCOMPARE(shown_records(results), 101);
+        QTRY_COMPARE(m_services->messages.size(), 1);
+        QCOMPARE(m_services->messages[0].title, QStringLiteral("いっぱいだよ"));
+        QCOMPARE(m_services->messages[0].text,
+                 QStringLiteral("これ以上成績を保存できません。\r今までの成績を消してね。"));
+        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+        click(results, "cmdok");
+    });
+    click(window, "cmdkekka");
+    QVERIFY(shown);
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_folder->read(kShared), full);
+
+    // Erased, the next run records 1.
+    frmkekka* results = open_results();
+    QCOMPARE(shown_records(results), 100);
+    m_services->answers.enqueue(platform::Answer::Yes);
+    click(results, "cmdkesu");
+    QCOMPARE(m_folder->read(kShared), QByteArray("0\r\n"));
+    open_score();
+    QCOMPARE(m_folder->read(kShared), sjis(u"1\r\n"_s + run_record(QString(), u"１年"_s)));
+    QCOMPARE(m_services->messages.size(), 2);
+}
+
+void tst_records::damaged_file_is_moved_aside_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("kind");
+    const QString bytes = QStringLiteral("file");
+    QTest::addRow("count not a number") << sjis(QStringLiteral("三\r\n")) << bytes;
+    QTest::addRow("count above 100") << records_file(101) << bytes;
+    QTest::addRow("fewer records than the count") << sjis(kThree).replace("3\r\n", "4\r\n") << bytes;
+    QTest::addRow("lines after the last record") << sjis(kThree).replace("3\r\n", "2\r\n") << bytes;
+    QTest::addRow("not code page 932") << QByteArray("1\r\n\"\xff\xfe\"\r\n") << bytes;
+    QTest::addRow("unclosed quote") << QByteArray("1\r\n\"abc\r\n") << bytes;
+    // Written again, the quote would end the field early.
+    QTest::addRow("double quote in an unquoted field")
+        << sjis(kThree).replace("\"26/12/02\"", "26/\"12\"/02") << bytes;
+    QTest::addRow("a folder in its place") << QByteArray() << QStringLiteral("folder");
+    QTest::addRow("a FIFO in its place") << QByteArray() << QStringLiteral("fifo");
+}
+
+void tst_records::damaged_file_is_moved_aside()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, kind);
+    const QString path = m_folder->file(kShared);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == u"fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        m_folder->write(kShared, damaged);
+    // An earlier damaged file keeps its name too.
+    m_folder->write(QStringLiteral("kanji23.dat.old"), "earlier");
+    data::app_state().use_records = true;
+
+    // The run is recorded as the screen opens; what that had to say is told once the
+    // screen is up, and only once.
+    auto* window = new frmtokuten(store());
+    QVERIFY(m_services->messages.isEmpty());
+    window->show();
+    QVERIFY(m_services->messages.isEmpty());
+    QCoreApplication::processEvents();
+    window->hide();
+    window->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY2(m_services->messages[0].text.contains(QStringLiteral("「kanji23.dat.old2」")),
+             qPrintable(m_services->messages[0].text));
+
+    const QFileInfo moved(m_folder->file(QStringLiteral("kanji23.dat.old2")));
+    if (kind == u"folder") {
+        QVERIFY(moved.isDir());
+    } else if (kind == u"fifo") {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(moved.filePath()).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QCOMPARE(m_folder->read(moved.fileName()), damaged);
+    }
+    QCOMPARE(m_folder->read(QStringLiteral("kanji23.dat.old")), QByteArray("earlier"));
+    // The run starts a new table.
+    QCOMPARE(m_folder->read(kShared), sjis(u"1\r\n"_s + run_record(QString(), u"１年"_s)));
+}
+
+// A results file that is a symbolic link is shown but never written: not by the run, not by
+// OK, not by erasing.
+void tst_records::link_is_never_written_through()
+{
+    const QByteArray three = sjis(kThree);
+    m_folder->write(QStringLiteral("elsewhere.dat"), three);
+    QVERIFY(QFile::link(m_folder->file(QStringLiteral("elsewhere.dat")), m_folder->file(kShared)));
+    data::app_state().use_records = true;
+    frmtokuten* window = open_score();
+    QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY2(m_services->messages[0].text.contains(QStringLiteral("リンク")),
+             qPrintable(m_services->messages[0].text));
+
+    testing::when_modal<frmkekka>([](frmkekka* results) {
+        QCOMPARE(shown_records(results), 3);
+        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+        click(results, "cmdok");
+    });
+    click(window, "cmdkekka");
+    QCOMPARE(m_services->messages.size(), 2);
+    QVERIFY(m_services->messages[1].text.contains(QStringLiteral("リンク")));
+
+    frmkekka* results = open_results();
+    m_services->answers.enqueue(platform::Answer::Yes);
+    click(results, "cmdkesu");
+    QCOMPARE(m_services->messages.last().text,
+             QStringLiteral("成績のファイルが読めないので、消すことができません。"));
+    QVERIFY(QFileInfo(m_folder->file(kShared)).isSymLink());
+    QCOMPARE(m_folder->read(QStringLiteral("elsewhere.dat")), three);
+}
+
+void tst_records::texts_the_file_cannot_keep_are_refused()
+{
+    const QByteArray three = sjis(kThree);
+    m_folder->write(kShared, three);
+    data::AppState& s = data::app_state();
+    s.use_records = true;
+
+    // A study content outside code page 932 (from a problem set's file name).
+    s.study_label = QStringLiteral("かく,カレー🍛");
+    open_score();
+    QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY(m_services->messages[0].text.contains(QStringLiteral("🍛")));
+    QCOMPARE(m_folder->read(kShared), three);
+
+    // A learner name that would put the results file outside the program's folder.
+    s.study_label = QStringLiteral("かく,もんだい1");
+    s.learner_chosen = true;
+    s.learner_name = QStringLiteral("/../../そと");
+    const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries);
+    open_score();
+    QCOMPARE(m_services->messages.size(), 2);
+    QVERIFY(m_services->messages[1].text.contains(QStringLiteral("使えません")));
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries), before);
+    QVERIFY(!QFile::exists(m_folder->file(QStringLiteral("../そと.dat"))));
+}
+
+// ---- results window ---------------------------------------------------------------------
+
+void tst_records::ok_without_changes_writes_nothing()
+{
+    m_folder->write(kShared, sjis(kThree));
+    const ino_t before = inode(m_folder->file(kShared));
+    QPointer<frmkekka> window = open_results();
+    QCOMPARE(testing::text(window, "txtnamae"), QStringLiteral("はなこ"));
+    QVERIFY(child<QPushButton>(window, "op1(1)")->isChecked());
+    click(window, "cmdok");
+    QVERIFY(!window->isVisible());
+    QCOMPARE(m_folder->read(kShared), sjis(kThree));
+    QCOMPARE(inode(m_folder->file(kShared)), before);
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void tst_records::name_and_grade_change_only_the_latest_record()
+{
+    m_folder->write(kShared, sjis(kThree));
+    frmkekka* window = open_results();
+    child<QLineEdit>(window, "txtnamae")->setText(QStringLiteral("じろう"));
+    click(window, "op1(2)");
+    click(window, "cmdok");
+    QString expected = kThree;
+    const qsizetype last = expected.lastIndexOf(QStringLiteral("\"はなこ\""));
+    expected.replace(last, expected.size() - last,
+                     QStringLiteral("\"じろう\"\r\n\"26/12/03\"\r\n\"３年\"\r\n\"かく,もんだい3\"\r\n"
+                                    "\"100点\"\r\n"));
+    QCOMPARE(m_folder->read(kShared), sjis(expected));
+}
+
+void tst_records::erasing_empties_only_the_table_on_show_data()
+{
+    QTest::addColumn<bool>("learner");
+    QTest::addColumn<platform::Answer>("answer");
+    QTest::addRow("everyone") << false << platform::Answer::Yes;
+    QTest::addRow("learner たろう") << true << platform::Answer::Yes;
+    QTest::addRow("answered No") << false << platform::Answer::No;
+}
+
+void tst_records::erasing_empties_only_the_table_on_show()
+{
+    QFETCH(bool, learner);
+    QFETCH(platform::Answer, answer);
+    const QByteArray three = sjis(kThree);
+    m_folder->write(kShared, three);
+    m_folder->write(kTaro, three);
+    frmkekka* window = open_results(learner ? data::Learner(u"たろう"_s) : std::nullopt);
+    m_services->answers.enqueue(answer);
+    click(window, "cmdkesu");
+
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text, QStringLiteral("成績を消していいですか。"));
+    QCOMPARE(m_services->messages[0].title, QStringLiteral("ぺんぺんもじ"));
+    QCOMPARE(m_services->messages[0].buttons, platform::Buttons::YesNo);
+    const bool erased = answer == platform::Answer::Yes;
+    const QByteArray empty("0\r\n");
+    QCOMPARE(m_folder->read(kShared), erased && !learner ? empty : three);
+    QCOMPARE(m_folder->read(kTaro), erased && learner ? empty : three);
+    QCOMPARE(window->isVisible(), !erased);
+}
+
+void tst_records::name_box_refuses_what_the_file_cannot_keep_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    QTest::addRow("double quote") << QStringLiteral("た\"ろう") << QStringLiteral("「\"」の字は使えません。");
+    QTest::addRow("line break") << QStringLiteral("たろう\nじろう") << QStringLiteral("改行は使えません。");
+    QTest::addRow("carriage return") << QStringLiteral("たろう\r") << QStringLiteral("改行は使えません。");
+    QTest::addRow("emoji") << QStringLiteral("たろう😀") << QStringLiteral("「😀」の字は使えません。");
+    QTest::addRow("hangul") << QStringLiteral("한") << QStringLiteral("「한」の字は使えません。");
+}
+
+void tst_records::name_box_refuses_what_the_file_cannot_keep()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    const QByteArray three = sjis(kThree);
+    m_folder->write(kShared, three);
+    frmkekka* window = open_results();
+    auto* box = child<QLineEdit>(window, "txtnamae");
+    box->setText(name);
+    click(window, "cmdok");
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text, QStringLiteral("この名前は成績に記録できません。\r") + problem);
+    QCOMPARE(m_services->messages[0].title, QStringLiteral("名前を変える。"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_folder->read(kShared), three);
+    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), QStringList{kShared});
+
+    // Mended, the name goes into the latest record; a comma and blanks are kept as typed.
+    box->setText(QStringLiteral(" た,ろう "));
+    click(window, "cmdok");
+    QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY(!window->isVisible());
+    QString expected = kThree;
+    expected.replace(expected.lastIndexOf(QStringLiteral("\"はなこ\"")), 5, QStringLiteral("\" た,ろう \""));
+    QCOMPARE(m_folder->read(kShared), sjis(expected));
+}
+
+void tst_records::grid_headings_and_row_labels()
+{
+    frmkekka* window = open_results();
+    QCOMPARE(window->size(), QSize(640, 480));
+    QTableView* view = grid(window);
+    // 101 labelled rows and two empty ones below the heading row; five record columns.
+    QCOMPARE(view->model()->rowCount(), 103);
+    QCOMPARE(view->model()->columnCount(), 5);
+    QCOMPARE(cell(view, 0, 0), QStringLiteral("回　数　"));
+    QCOMPARE(cell(view, 0, 1), QStringLiteral("　　名　　　　前　　　"));
+    QCOMPARE(cell(view, 0, 4), QStringLiteral("    学 習 し た 内 容 　　   "));
+    QCOMPARE(cell(view, 0, 5), QStringLiteral("得　点   "));
+    QCOMPARE(cell(view, 1, 0), QStringLiteral("1回目"));
+    QCOMPARE(cell(view, 101, 0), QStringLiteral("101回目"));
+    QCOMPARE(cell(view, 102, 0), QString());
+    QCOMPARE(cell(view, 103, 0), QString());
+    const auto alignment = [view](int column) {
+        return view->model()->index(0, column - 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>()
+            & Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(1), Qt::AlignHCenter);
+    QCOMPARE(alignment(5), Qt::AlignRight);
+    // Each column is as wide as its heading, blanks included: the wide study column and
+    // the narrow date column keep their order of size.
+    const QFontMetrics metrics(view->font());
+    const auto width = [view](int column) {
+        return column == 0 ? view->verticalHeader()->width() : view->columnWidth(column - 1);
+    };
+    for (int column = 0; column < 6; ++column)
+        QVERIFY(width(column) >= metrics.horizontalAdvance(cell(view, 0, column)));
+    QVERIFY(width(4) > width(1));
+    QVERIFY(width(1) > width(2));
+}
+
+void tst_records::results_window_parts_lie_apart()
+{
+    frmkekka* window = open_results();
+    QStringList names{"Grid1", "lblnamae", "txtnamae", "cmdkesu", "cmdok"};
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("op1(%1)").arg(i);
+    check_apart(window, child(window, "area"), names);
+    for (int i = 0; i < 6; ++i)
+        check_caption_fits(window, QStringLiteral("op1(%1)").arg(i).toLatin1().constData());
+    for (const char* name : {"lblnamae", "cmdkesu", "cmdok"})
+        check_caption_fits(window, name);
+}
+
+void tst_records::menu_shortcuts_and_help()
+{
+    m_folder->write(kShared, sjis(kThree));
+    QPointer<frmkekka> window = open_results();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    testing::trigger(window, "mnuhelp");
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].text,
+             QStringLiteral("成績は１００回まで記録できます\r成績を部分的に消すことはできません。"));
+    QCOMPARE(m_services->messages[0].title, QStringLiteral("成績について"));
+
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(m_services->messages.size(), 2);
+    QCOMPARE(m_services->messages[1].title, QStringLiteral("ぺんぺんもじ"));
+    QVERIFY(window->isVisible());
+
+    child<QLineEdit>(window, "txtnamae")->setText(QStringLiteral("じろう"));
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"じろう\""))));
+
+    // Enter in the name box presses OK.
+    window = open_results();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* box = child<QLineEdit>(window, "txtnamae");
+    box->setFocus();
+    box->setText(QStringLiteral("さぶろう"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"さぶろう\""))));
+}
+
+// A screen of 1024 × 740, the inner size that a display 768 pixels high leaves under a
+// title bar.
+KANJI_TEST_MAIN(tst_records, 1024, 740)
 
 #include "tst_records.moc"

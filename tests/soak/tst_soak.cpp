@@ -2,15 +2,14 @@
 // learners added and deleted, the files checked after every step; and the drill windows
 // opened, used and closed two hundred times each without the heap growing.
 
-#include "core/app_state.h"
-#include "core/folders.h"
-#include "core/windows.h"
+#include "app/navigator.h"
+#include "data/app_state.h"
+#include "data/store.h"
 #include "learners/frmsiyousya.h"
-#include "learners/learner_list.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
-#include "records/results_file.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/test_folder.h"
 #include "writing/frmkanjik.h"
@@ -22,6 +21,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,14 +39,13 @@ void flush_deletes()
 
 void load_set()
 {
-    core::AppState& s = core::app_state();
-    s.mondai_last = 9;
-    for (int i = 0; i < core::kProblemSlots; ++i) {
-        s.mondai_text[i] = QStringLiteral("みずうみでおよぐ%1").arg(i);
-        s.mondai_kanji[i] = QStringLiteral("湖");
-        s.mondai_kanji_y[i] = QStringLiteral("湖");
-        s.mondai_pos[i] = 1;
-        s.mondai_len[i] = 4;
+    data::ProblemSet& set = data::app_state().problems;
+    set.mondai_last = 9;
+    for (int i = 0; i < data::kProblemSlots; ++i) {
+        set.mondai_text[i] = QStringLiteral("みずうみでおよぐ%1").arg(i);
+        set.mondai_kanji[i] = QStringLiteral("湖");
+        set.mondai_pos[i] = 1;
+        set.mondai_len[i] = 4;
     }
 }
 
@@ -103,51 +102,60 @@ void tst_soak::cleanup()
 
 void tst_soak::thousand_runs_into_one_results_file()
 {
-    core::AppState& s = core::app_state();
-    const QString path = m_folder->file(QString::fromLatin1(records::kSharedResultsFile));
-    QList<records::Record> table; // what the file must hold
+    data::AppState& s = data::app_state();
+    s.use_records = true;
+    data::Store& store = m_folder->store();
+    QList<data::Record> table; // what the file must hold
     int erased = 0;
     for (int run = 1; run <= 1000; ++run) {
         m_services->date = QDate(2026, 4, 1).addDays(run);
         s.score = run % 11;
         s.study_label = (run % 2 ? QStringLiteral("かく,") : QStringLiteral("よむ,"))
             + QStringLiteral("もんだい%1").arg(run % 7);
-        s.record_pending = true;
-        QPointer window = new frmkekka; // the score screen's hidden load appends the run
-        s.record_pending = false;
-        const records::Record run_record{QString(), m_services->date.toString(QStringLiteral("yy/MM/dd")),
-                                         QStringLiteral("１年"), s.study_label,
-                                         QString::number(s.score * 10) + QStringLiteral("点")};
-        if (table.size() < records::kMaxRecords) {
+        // The score screen records the run as it opens.
+        auto* score = new frmtokuten(store);
+        std::optional<ResultsRequest> request;
+        QObject::connect(score, &frmtokuten::show_results,
+                         [&request](const ResultsRequest& r) { request = r; });
+        testing::click(score, "cmdkekka");
+        QVERIFY(request);
+        const data::Record run_record{QString(), m_services->date.toString(QStringLiteral("yy/MM/dd")),
+                                      QStringLiteral("１年"), s.study_label,
+                                      QString::number(s.score * 10) + QStringLiteral("点")};
+        if (table.size() < data::kMaxRecords) {
             table.append(run_record);
-            QCOMPARE(window->record_count(), table.size());
+            QVERIFY(request->appended);
+            QCOMPARE(request->appended->record, run_record);
         } else {
             // The 101st is shown, not kept; shown, the window says it is full, and the user
             // erases the table.
-            QCOMPARE(window->record_count(), records::kMaxRecords + 1);
+            QCOMPARE(request->unkept, std::optional<data::Record>(run_record));
+            frmkekka window(store, *request);
+            QCOMPARE(testing::cell(testing::child<QTableView>(&window, "Grid1"), 101, 5),
+                     run_record[data::kPoints]);
             const qsizetype told = m_services->messages.size();
-            window->show();
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window));
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
             QTRY_COMPARE(m_services->messages.size(), told + 1);
             QCOMPARE(m_services->messages.last().title, QStringLiteral("いっぱいだよ"));
             m_services->answers.enqueue(platform::Answer::Yes);
-            window->cmdkesu->click();
+            testing::click(&window, "cmdkesu");
             table.clear();
             ++erased;
         }
-        delete window;
+        delete score;
         flush_deletes();
 
-        const records::ResultsRead read = records::read_results(path);
-        QCOMPARE(read.status, records::ReadStatus::Ok);
+        const data::ResultsView read = store.read_results(std::nullopt);
+        QVERIFY(read.messages.isEmpty());
         QCOMPARE(read.records, table);
     }
     QCOMPARE(erased, 9);
     QCOMPARE(table.size(), 1000 - 9 * 101);
-    // Nothing but the results file was ever made: no temporary or moved-aside file.
+    // Nothing but the results file was ever made: no temporary, lock or moved-aside file.
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files),
-             QStringList{QString::fromLatin1(records::kSharedResultsFile)});
+             QStringList{QString::fromLatin1(data::kSharedResultsFile)});
     // Each "full" message, and nothing else but the erase questions.
     for (const testing::ShownMessage& m : m_services->messages)
         QVERIFY2(m.title == QStringLiteral("いっぱいだよ") || m.buttons == platform::Buttons::YesNo,
@@ -156,16 +164,13 @@ void tst_soak::thousand_runs_into_one_results_file()
 
 void tst_soak::two_hundred_learners_added_and_deleted()
 {
-    const QString list_path = m_folder->file(QString::fromLatin1(learners::kLearnerListFile));
-    auto results_of = [this](const QString& name) {
-        return m_folder->file(records::learner_results_file(name));
-    };
+    data::Store& store = m_folder->store();
     auto check_files = [&](const QStringList& names) {
-        QCOMPARE(learners::read_learner_list(list_path), names);
-        QStringList expected{QString::fromLatin1(learners::kLearnerListFile)};
+        QCOMPARE(store.read_roster().names, names);
+        QStringList expected{QString::fromLatin1(data::kLearnerListFile)};
         for (const QString& name : names) {
-            QCOMPARE(m_folder->read(records::learner_results_file(name)), QByteArray(" 0 \r\n"));
-            expected << records::learner_results_file(name);
+            QCOMPARE(m_folder->read(data::results_file_name(name)), QByteArray(" 0 \r\n"));
+            expected << data::results_file_name(name);
         }
         QStringList present = QDir(m_folder->path()).entryList(QDir::Files);
         present.sort();
@@ -179,28 +184,26 @@ void tst_soak::two_hundred_learners_added_and_deleted()
                               : i % 3 == 1 ? QStringLiteral("ＨＡＮＡＫＯ%1")
                                            : QStringLiteral("ｹﾝｼﾞ 山田%1"))
                                  .arg(i);
-        auto* window = new frmsiyousya;
-        QCOMPARE(window->List1->count(), names.size());
-        window->Option3->click();
-        window->Text1->setText(name);
-        window->Command2->click();
-        QCOMPARE(core::app_state().learner_name, name);
-        delete window;
+        frmsiyousya window(store);
+        QCOMPARE(testing::child<QListWidget>(&window, "List1")->count(), names.size());
+        testing::click(&window, "Option3");
+        testing::child<QLineEdit>(&window, "Text1")->setText(name);
+        testing::click(&window, "Command2");
+        QCOMPARE(data::app_state().learner_name, name);
         names << name;
         check_files(names);
-        QVERIFY(QFile::exists(results_of(name)));
     }
     // Deleted from the middle, the front and the back in turn.
     for (int i = 0; !names.isEmpty(); ++i) {
-        auto* window = new frmsiyousya;
-        QCOMPARE(window->List1->count(), names.size());
+        frmsiyousya window(store);
+        auto* list = testing::child<QListWidget>(&window, "List1");
+        QCOMPARE(list->count(), names.size());
         const int row = i % 3 == 0 ? int(names.size() / 2) : i % 3 == 1 ? 0 : int(names.size() - 1);
-        window->List1->setCurrentRow(row);
+        list->setCurrentRow(row);
         m_services->answers.enqueue(platform::Answer::Yes);
-        window->cmddel->click();
-        delete window;
+        testing::click(&window, "cmddel");
         const QString gone = names.takeAt(row);
-        QVERIFY(!QFile::exists(results_of(gone)));
+        QVERIFY(!m_folder->exists(data::results_file_name(gone)));
         check_files(names);
     }
     for (const testing::ShownMessage& m : m_services->messages)
@@ -219,29 +222,33 @@ void tst_soak::drill_windows_do_not_grow()
     QFETCH(bool, writing);
     // One whole run: ten problems answered, the score screen, back to nothing open. The
     // recorder's lists are emptied each time, so that only the program's memory is measured.
-    auto run = [this, writing] {
+    data::Store& store = m_folder->store();
+    auto run = [this, writing, &store] {
         m_services->messages.clear();
         m_services->sounds.clear();
         load_set();
+        data::app_state().kaki_mode = writing;
+        Navigator navigator(store);
+        navigator.open_drill();
         if (writing) {
-            open_frmkanjik();
             auto* drill = testing::shown_window<frmkanjik>();
             QVERIFY(drill);
             for (int i = 0; i < 10; ++i) {
-                drill->cmdtasikame->click();
-                (i % 2 ? drill->cmdmaru : drill->cmdbatu)->click();
-                drill->cmdtugi->click();
+                testing::click(drill, "cmdtasikame");
+                testing::click(drill, i % 2 ? "cmdmaru" : "cmdbatu");
+                testing::click(drill, "cmdtugi");
             }
         } else {
-            open_frmkanjiy1();
             auto* drill = testing::shown_window<frmkanjiy1>();
             QVERIFY(drill);
+            auto* pause = testing::child<QTimer>(drill, "pause_timer");
             for (int i = 0; i < 10; ++i) {
-                drill->txtkana->setText(i % 2 ? QStringLiteral("みずうみ") : QStringLiteral("ん"));
-                drill->cmdtasikame->click();
-                QVERIFY(drill->pause_timer->isActive());
-                QTimerEvent tick(drill->pause_timer->timerId());
-                QCoreApplication::sendEvent(drill->pause_timer, &tick);
+                testing::child<QLineEdit>(drill, "txtkana")
+                    ->setText(i % 2 ? QStringLiteral("みずうみ") : QStringLiteral("ん"));
+                testing::click(drill, "cmdtasikame");
+                QVERIFY(pause->isActive());
+                QTimerEvent tick(pause->timerId());
+                QCoreApplication::sendEvent(pause, &tick);
             }
         }
         QVERIFY(testing::shown_window<frmtokuten>() != nullptr);

@@ -2,10 +2,10 @@
 
 namespace testing {
 
-platform::Answer FakeServices::message_box(QWidget*, const QString& text, const QString& title,
+platform::Answer FakeServices::message_box(QWidget* parent, const QString& text, const QString& title,
                                            platform::Buttons buttons)
 {
-    messages.append({text, title, buttons});
+    messages.append({text, title, buttons, parent});
     if (buttons == platform::Buttons::Ok)
         return platform::Answer::Ok;
     return answers.isEmpty() ? platform::Answer::No : answers.dequeue();

@@ -2,9 +2,11 @@
 // A scripted stand-in for the desktop services: answers are queued in order, and every
 // message, dialog, sound and ending is recorded for the test to check.
 
-#include "platform/platform.h"
+#include "platform/services.h"
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <QQueue>
 #include <QStringList>
 
@@ -14,6 +16,7 @@ struct ShownMessage {
     QString text;
     QString title;
     platform::Buttons buttons;
+    QPointer<QWidget> parent;  // the window it was shown over
 };
 
 class FakeServices final : public platform::Services {
@@ -28,7 +31,7 @@ public:
     QString open_file_dialog(QWidget*, const QString& folder, const QString& filter) override;
     QString save_file_dialog(QWidget*, const QString& folder, const QString& filter,
                              const QString& default_ext) override;
-    void play_sound_async(const QString& path) override { sounds << path; }
+    void play_sound(platform::Sound sound) override { sounds << sound; }
     QDate today() override { return date; }
     double uniform_random() override;
     void end_program() override { ++ended; }
@@ -51,7 +54,7 @@ public:
         QString folder, filter, default_ext;
     };
     QList<FileRequest> file_requests;
-    QStringList sounds;
+    QList<platform::Sound> sounds;
     int ended = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "tests/support/test_folder.h"
 
-#include "core/cp932.h"
-#include "core/folders.h"
+#include "data/cp932.h"
+#include "data/drill.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,6 @@ namespace testing {
 TestFolder::TestFolder()
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
-    core::set_program_folder(m_dir.path());
     const QString config = QDir(m_dir.path()).filePath(QStringLiteral(".config"));
     QDir().mkpath(config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
@@ -22,10 +21,7 @@ TestFolder::TestFolder()
     reset_app_state();
 }
 
-TestFolder::~TestFolder()
-{
-    core::set_program_folder(QString());
-}
+TestFolder::~TestFolder() = default;
 
 QString TestFolder::file(const QString& name) const
 {
@@ -49,7 +45,7 @@ QByteArray TestFolder::read(const QString& name) const
 
 bool TestFolder::exists(const QString& name) const
 {
-    return QFile::exists(file(name));
+    return QFileInfo::exists(file(name)) || QFileInfo(file(name)).isSymLink();
 }
 
 QString TestFolder::subfolder(const QString& name) const
@@ -59,9 +55,27 @@ QString TestFolder::subfolder(const QString& name) const
     return p;
 }
 
+QString TestFolder::user_data_root() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral(".local/share"));
+}
+
+data::Store& TestFolder::store()
+{
+    if (!m_store)
+        m_store = std::make_unique<data::Store>(m_dir.path(), user_data_root());
+    return *m_store;
+}
+
+data::Store& TestFolder::restart()
+{
+    m_store.reset();
+    return store();
+}
+
 QByteArray sjis(const QString& text)
 {
-    const auto bytes = core::to_cp932(text);
+    const auto bytes = data::to_cp932(text);
     if (!bytes)
         qFatal("test text not in code page 932");
     return *bytes;
@@ -78,9 +92,25 @@ void delete_all_windows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QWidgetList shown_windows()
+{
+    // The windows closed before are gone first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidgetList shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown << top;
+    return shown;
+}
+
+QList<int> asking_order(QList<double> draws, int count)
+{
+    return data::ransu(count, [&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
+}
+
 void reset_app_state()
 {
-    core::app_state() = core::AppState{};
+    data::app_state() = data::AppState{};
 }
 
 } // namespace testing

@@ -1,46 +1,48 @@
 // The writing drill: asking order, the run's labels, marks and sounds, the end of a run,
-// the handwriting board with undo, clear and widths, the line-width dialog and the saved
-// answers. Runs offscreen on a screen of KANJI_TEST_SCREEN_WIDTH pixels (1016 by default,
-// scale 1).
+// the handwriting board with undo, clear and widths, the line-width dialog, the saved
+// answers and the window's layout. Runs offscreen on a screen of 1016 × 762 (scale 1);
+// tst_writing_wide runs it again on a wider screen.
 
-#include "core/app_state.h"
-#include "core/layout.h"
-#include "core/startup.h"
-#include "platform/picture_box.h"
+#include "app/navigator.h"
+#include "data/app_state.h"
+#include "data/drill.h"
+#include "platform/layout.h"
+#include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
-#include "writing/frmfutosa.h"
-#include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
+#include "widgets/picture_box.h"
+#include "writing/frmfutosa.h"
 #include "writing/frmkanjik.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 
 using testing::FakeServices;
 using testing::TestFolder;
-using testing::delete_all_windows;
-using testing::shown_window;
+using testing::click;
+using testing::text;
+using testing::trigger;
+using widgets::PictureBox;
 
 namespace {
 
 const QColor kGreen(0, 128, 0);
 const QColor kWhite(255, 255, 255);
+
+// The extent the drill's layout was designed for; its scale is taken from it.
+constexpr QSize kDesign(1016, 650);
 
 struct Problem {
     const char16_t* text;
@@ -48,7 +50,7 @@ struct Problem {
     int pos, len;
 };
 
-// Ten problems whose answers are one, two or no characters long.
+// Ten problems with distinct sentences, whose answers are one, two or no characters long.
 constexpr Problem kSet[] = {
     {u"みずうみでおよぐ", u"湖", 1, 4},  {u"まいにちべんきょう", u"勉強", 5, 4},
     {u"さかみちをのぼる", u"坂道", 1, 4}, {u"はこをあける", u"箱", 1, 2},
@@ -57,17 +59,22 @@ constexpr Problem kSet[] = {
     {u"ゆびをさす", u"指", 1, 2},       {u"こたえ", u"", 0, 0},
 };
 
+data::ProblemSet& problems()
+{
+    return data::app_state().problems;
+}
+
 void load_set()
 {
-    core::AppState& s = core::app_state();
-    s.mondai_last = 9;
+    data::ProblemSet& set = problems();
+    set.mondai_last = 9;
     for (int i = 0; i < 10; ++i) {
-        s.mondai_text[i] = QString::fromUtf16(kSet[i].text);
-        s.mondai_kanji[i] = QString::fromUtf16(kSet[i].kanji);
-        s.mondai_pos[i] = static_cast<qint16>(kSet[i].pos);
-        s.mondai_len[i] = static_cast<qint16>(kSet[i].len);
+        set.mondai_text[i] = QString::fromUtf16(kSet[i].text);
+        set.mondai_kanji[i] = QString::fromUtf16(kSet[i].kanji);
+        set.mondai_pos[i] = static_cast<qint16>(kSet[i].pos);
+        set.mondai_len[i] = static_cast<qint16>(kSet[i].len);
     }
-    s.sound_on = true;
+    data::app_state().sound_on = true;
 }
 
 void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -98,31 +105,6 @@ bool all_of_colour(const QImage& image, const QColor& colour)
     return true;
 }
 
-// Acts on the next modal dialog once it shows; a dialog still open a few seconds after that
-// is rejected, so that a failing test does not hang.
-void on_next_modal(std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            QPointer<QWidget> guard(modal);
-            act(modal);
-            QTimer::singleShot(3000, qApp, [guard] {
-                if (auto* dialog = qobject_cast<QDialog*>(guard.data()); dialog && dialog->isVisible())
-                    dialog->reject();
-            });
-        } else if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start(0);
-}
-
 // The rightmost column, counted from the label's left edge, that holds a dark pixel of
 // `label` drawn with `text`; -1 for none.
 int ink_right(QLabel* label, const QString& text)
@@ -138,6 +120,11 @@ int ink_right(QLabel* label, const QString& text)
     return -1;
 }
 
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 } // namespace
 
 class tst_writing : public QObject {
@@ -148,7 +135,7 @@ private:
     std::unique_ptr<FakeServices> fake;
     QPointer<frmkanjik> window;
 
-    frmkanjik* open(QList<double> draws = {})
+    frmkanjik* open(const QList<double>& draws = {})
     {
         for (double r : draws)
             fake->randoms.enqueue(r);
@@ -156,12 +143,47 @@ private:
         window->show();
         return window;
     }
-    int k() const { return window->jyunban()[window->mondai_no()]; }
-    QImage board() const { return window->pickotae->snapshot(); }
-    void check_and_mark_right()
+    template <class T = QWidget>
+    T* get(const char* name) const
     {
-        window->cmdtasikame->click();
-        window->cmdmaru->click();
+        return testing::child<T>(window.data(), name);
+    }
+    PictureBox* board_box() const { return get<PictureBox>("pickotae"); }
+    QImage board() const { return board_box()->snapshot(); }
+    // The scale the drill's layout takes from the area below its menu bar.
+    float scale() const { return platform::fit_scale(window->centralWidget()->size(), kDesign); }
+    // The problem on show, found from its sentence.
+    int shown_problem() const
+    {
+        const QString sentence = text(window, "lblmondai");
+        for (int i = 0; i < 10; ++i)
+            if (problems().mondai_text[i] == sentence)
+                return i;
+        return -1;
+    }
+    void reveal_and_mark_right()
+    {
+        click(window, "cmdtasikame");
+        click(window, "cmdmaru");
+    }
+    // Chooses option `option` (0 to 4, -1 for none) in the line-width dialog opened by
+    // `opener`, then leaves it by OK or by its close box.
+    void choose_width(const char* opener, int option, bool close_box = false)
+    {
+        testing::when_modal<frmfutosa>([option, close_box](frmfutosa* dialog) {
+            static const char* const options[] = {"Option1", "Option2", "Option3", "Option4",
+                                                  "Option5"};
+            if (option >= 0)
+                click(dialog, options[option]);
+            if (close_box)
+                dialog->close();
+            else
+                click(dialog, "Command1");
+        });
+        if (QByteArray(opener).startsWith("mnu"))
+            trigger(window, opener);
+        else
+            click(window, opener);
     }
 
 private slots:
@@ -173,50 +195,33 @@ private slots:
     }
     void cleanup()
     {
-        delete_all_windows();
+        testing::delete_all_windows();
         fake.reset();
         folder.reset();
     }
 
-    void ransu_data()
+    // The problems come in the order drawn from the random numbers, one draw after another.
+    void asked_in_drawn_order_data()
     {
         QTest::addColumn<QList<double>>("draws");
-        QTest::addColumn<QList<int>>("expected"); // empty: only the properties are checked
-        QTest::addRow("all draws 0") << QList<double>(9, 0.0)
-                                     << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 1};
-        QTest::addRow("all draws just below 1") << QList<double>(9, 0.999)
-                                                << QList<int>{8, 9, 1, 2, 3, 4, 5, 6, 7, 0};
-        QTest::addRow("mixed, final 0") << QList<double>{0.5, 0.1, 0.9, 0.3, 0.7, 0.2, 0.6, 0.4, 0.0}
-                                        << QList<int>{};
-        QTest::addRow("mixed, final 0.09") << QList<double>{0.3, 0.8, 0.2, 0.6, 0.1, 0.9, 0.4, 0.7, 0.09}
-                                           << QList<int>{};
-        QTest::addRow("mixed, final 0.1") << QList<double>{0.5, 0.1, 0.9, 0.3, 0.7, 0.2, 0.6, 0.4, 0.1}
-                                          << QList<int>{};
-        QTest::addRow("mixed, final 0.55") << QList<double>{0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55}
-                                           << QList<int>{};
+        QTest::addRow("all draws 0") << QList<double>(9, 0.0);
+        QTest::addRow("all draws just below 1") << QList<double>(9, 0.999);
+        QTest::addRow("mixed") << QList<double>{0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55};
     }
-    void ransu()
+    void asked_in_drawn_order()
     {
         QFETCH(QList<double>, draws);
-        QFETCH(QList<int>, expected);
         open(draws);
         QVERIFY(fake->randoms.isEmpty()); // every one of the nine draws is used
-        const core::AskingOrder order = window->jyunban();
-        QList<int> sorted(order.begin(), order.end());
-        if (!expected.isEmpty())
-            QCOMPARE(sorted, expected);
-        std::sort(sorted.begin(), sorted.end());
-        QCOMPARE(sorted, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-        // Undo the final swap of slot 0 with slot a: no problem 1 to 9 was in its own slot.
-        const int a = static_cast<int>(10 * draws.last());
-        core::AskingOrder before = order;
-        std::swap(before[0], before[a]);
-        QCOMPARE(before[0], 0);
-        for (int i = 1; i < 10; ++i)
-            QVERIFY2(before[i] != i, qPrintable(QString::number(i)));
-        QCOMPARE(order[0] == 0, a == 0);
-        // The first problem asked is the one shown.
-        QCOMPARE(window->lblmondai->text(), core::app_state().mondai_text[order[0]]);
+        QStringList asked, expected;
+        for (int n = 0; n < 10; ++n) {
+            if (n > 0)
+                click(window, "cmdtugi");
+            asked << text(window, "lblmondai");
+        }
+        for (int k : testing::asking_order(draws))
+            expected << problems().mondai_text[k];
+        QCOMPARE(asked, expected);
     }
 
     void answer_sizes_data()
@@ -233,91 +238,95 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(float, board);
         QFETCH(float, label);
-        // The first problem gets the other kind of answer, so that Next must change the sizes.
-        const QString other = answer.size() == 1 ? QStringLiteral("勉強") : QStringLiteral("湖");
-        core::AppState& s = core::app_state();
+        // The second problem asked has the other kind of answer, so that Next must change
+        // the sizes there and back.
+        const QList<int> order = testing::asking_order({});
         for (int i = 0; i < 10; ++i)
-            s.mondai_kanji[i] = answer;
+            problems().mondai_kanji[i] = answer;
+        problems().mondai_kanji[order[1]] = answer.size() == 1 ? QStringLiteral("勉強")
+                                                               : QStringLiteral("湖");
         open();
-        const float sc = window->scale();
-        QCOMPARE(window->pickotae->font().pointSizeF(), double(sc * board));
-        QCOMPARE(window->lblkotae->font().pointSizeF(), double(sc * label));
-        s.mondai_kanji[window->jyunban()[1]] = other;
-        window->cmdtugi->click();
-        QVERIFY(window->pickotae->font().pointSizeF() != double(sc * board));
-        s.mondai_kanji[window->jyunban()[2]] = answer;
-        window->cmdtugi->click();
-        QCOMPARE(window->pickotae->font().pointSizeF(), double(sc * board));
-        QCOMPARE(window->lblkotae->font().pointSizeF(), double(sc * label));
+        const float sc = scale();
+        auto* answer_label = get<QLabel>("lblkotae");
+        QCOMPARE(board_box()->font().pointSizeF(), double(sc * board));
+        QCOMPARE(answer_label->font().pointSizeF(), double(sc * label));
+        click(window, "cmdtugi");
+        QVERIFY(board_box()->font().pointSizeF() != double(sc * board));
+        QVERIFY(answer_label->font().pointSizeF() != double(sc * label));
+        click(window, "cmdtugi");
+        QCOMPARE(board_box()->font().pointSizeF(), double(sc * board));
+        QCOMPARE(answer_label->font().pointSizeF(), double(sc * label));
     }
 
     void counter_and_score_labels()
     {
         open();
-        QCOMPARE(window->lblkai->text(), QStringLiteral("だい1もん"));
-        QCOMPARE(window->lblten->text(), QString());
-        window->cmdtasikame->click();
-        QCOMPARE(window->lblkotae->text(), core::app_state().mondai_kanji[k()]);
-        QCOMPARE(window->lblten->text(), QString()); // nothing until the first ○
-        window->cmdtugi->click(); // left in the revealed state: no point
-        QCOMPARE(window->lblkai->text(), QStringLiteral("だい 2 もん"));
-        QCOMPARE(window->lblten->text(), QStringLiteral("0点"));
-        QCOMPARE(window->lblkotae->text(), QString());
-        QVERIFY(window->cmdtasikame->isEnabled());
-        QVERIFY(!window->cmdmaru->isEnabled() && !window->mnumaru->isEnabled());
-        check_and_mark_right();
-        QCOMPARE(window->lblten->text(), QStringLiteral("10点"));
+        QCOMPARE(text(window, "lblkai"), QStringLiteral("だい1もん"));
+        QCOMPARE(text(window, "lblten"), QString());
+        click(window, "cmdtasikame");
+        QCOMPARE(text(window, "lblkotae"), problems().mondai_kanji[shown_problem()]);
+        QCOMPARE(text(window, "lblten"), QString()); // nothing until the first ○
+        click(window, "cmdtugi"); // left in the revealed state: no point
+        QCOMPARE(text(window, "lblkai"), QStringLiteral("だい 2 もん"));
+        QCOMPARE(text(window, "lblten"), QStringLiteral("0点"));
+        QCOMPARE(text(window, "lblkotae"), QString());
+        QVERIFY(get("cmdtasikame")->isEnabled());
+        QVERIFY(!get("cmdmaru")->isEnabled() && !testing::action(window, "mnumaru")->isEnabled());
+        reveal_and_mark_right();
+        QCOMPARE(text(window, "lblten"), QStringLiteral("10点"));
         for (int n = 3; n <= 10; ++n)
-            window->cmdtugi->click();
-        QCOMPARE(window->lblkai->text(), QStringLiteral("だい 10 もん"));
+            click(window, "cmdtugi");
+        QCOMPARE(text(window, "lblkai"), QStringLiteral("だい 10 もん"));
     }
 
     void marks_data()
     {
+        using platform::Sound;
         QTest::addColumn<bool>("practice");
         QTest::addColumn<bool>("right");
         QTest::addColumn<bool>("sound_on");
-        QTest::addColumn<QStringList>("sounds");
+        QTest::addColumn<QList<Sound>>("sounds");
         QTest::addColumn<int>("score");
-        const QString right = QStringLiteral("seikai.wav"), wrong = QStringLiteral("matigai.wav");
-        QTest::addRow("○") << false << true << true << QStringList{right} << 1;
-        QTest::addRow("practice, ○") << true << true << true << QStringList{} << 0;
-        QTest::addRow("×") << false << false << true << QStringList{wrong} << 0;
-        QTest::addRow("practice, ×") << true << false << true << QStringList{wrong} << 0;
-        QTest::addRow("○, sound off") << false << true << false << QStringList{} << 1;
-        QTest::addRow("×, sound off") << false << false << false << QStringList{} << 0;
+        QTest::addRow("○") << false << true << true << QList<Sound>{Sound::Right} << 1;
+        QTest::addRow("practice, ○") << true << true << true << QList<Sound>{} << 0;
+        QTest::addRow("×") << false << false << true << QList<Sound>{Sound::Wrong} << 0;
+        QTest::addRow("practice, ×") << true << false << true << QList<Sound>{Sound::Wrong} << 0;
+        QTest::addRow("○, sound off") << false << true << false << QList<Sound>{} << 1;
+        QTest::addRow("×, sound off") << false << false << false << QList<Sound>{} << 0;
     }
     void marks()
     {
         QFETCH(bool, practice);
         QFETCH(bool, right);
         QFETCH(bool, sound_on);
-        QFETCH(QStringList, sounds);
+        QFETCH(QList<platform::Sound>, sounds);
         QFETCH(int, score);
-        core::app_state().sound_on = sound_on;
+        data::app_state().sound_on = sound_on;
         open();
+        QWidget* reveal = get("cmdtasikame");
+        QWidget* maru = get("cmdmaru");
+        QWidget* batu = get("cmdbatu");
+        QAction* mnutasikame = testing::action(window, "mnutasikame");
+        QAction* mnumaru = testing::action(window, "mnumaru");
+        QAction* mnubatu = testing::action(window, "mnubatu");
         if (practice)
-            window->cmdrensyu->click();
-        QVERIFY(!window->cmdmaru->isEnabled());
-        window->mnutasikame->trigger();
-        QVERIFY(!window->cmdtasikame->isEnabled() && !window->mnutasikame->isEnabled());
-        QVERIFY(window->cmdmaru->isEnabled() && window->cmdbatu->isEnabled());
-        QVERIFY(window->mnumaru->isEnabled() && window->mnubatu->isEnabled());
-        (right ? window->cmdmaru : window->cmdbatu)->click();
-        QCOMPARE(window->lblkotae->text(), right ? QStringLiteral("○") : QStringLiteral("×"));
-        QVERIFY(!window->cmdmaru->isEnabled() && !window->cmdbatu->isEnabled());
-        QVERIFY(!window->mnumaru->isEnabled() && !window->mnubatu->isEnabled());
-        QCOMPARE(core::app_state().score, score);
-        QCOMPARE(window->lblten->text(),
+            click(window, "cmdrensyu");
+        QVERIFY(!maru->isEnabled());
+        trigger(window, "mnutasikame");
+        QVERIFY(!reveal->isEnabled() && !mnutasikame->isEnabled());
+        QVERIFY(maru->isEnabled() && batu->isEnabled());
+        QVERIFY(mnumaru->isEnabled() && mnubatu->isEnabled());
+        click(window, right ? "cmdmaru" : "cmdbatu");
+        QCOMPARE(text(window, "lblkotae"), right ? QStringLiteral("○") : QStringLiteral("×"));
+        QVERIFY(!maru->isEnabled() && !batu->isEnabled());
+        QVERIFY(!mnumaru->isEnabled() && !mnubatu->isEnabled());
+        QCOMPARE(data::app_state().score, score);
+        QCOMPARE(text(window, "lblten"),
                  right ? QString::number(score * 10) + QStringLiteral("点") : QString());
-        QStringList played;
-        for (const QString& path : fake->sounds)
-            played << QFileInfo(path).fileName();
-        QCOMPARE(played, sounds);
-        for (const QString& path : fake->sounds)
-            QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder->path()).absolutePath());
+        QCOMPARE(fake->sounds, sounds);
     }
 
+    // The end of the run hands over through `finished`; the drill opens nothing itself.
     void end_of_run_data()
     {
         QTest::addColumn<bool>("yes");
@@ -328,56 +337,121 @@ private slots:
     {
         QFETCH(bool, yes);
         open();
+        QSignalSpy finished(window.data(), &frmkanjik::finished);
+        QSignalSpy back(window.data(), &frmkanjik::back_to_title);
         for (int n = 0; n < 10; ++n) {
-            check_and_mark_right();
+            reveal_and_mark_right();
             if (n < 9)
-                window->mnutugi->trigger();
+                trigger(window, "mnutugi");
         }
-        QCOMPARE(core::app_state().score, 10);
-        QCOMPARE(window->lblten->text(), QStringLiteral("100点"));
+        QCOMPARE(data::app_state().score, 10);
+        QCOMPARE(text(window, "lblten"), QStringLiteral("100点"));
         QVERIFY(fake->messages.isEmpty());
+        QCOMPARE(finished.count(), 0);
         fake->answers.enqueue(yes ? platform::Answer::Yes : platform::Answer::No);
-        window->cmdtugi->click();
+        click(window, "cmdtugi");
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, QStringLiteral("今までの答えを見ますか"));
         QCOMPARE(fake->messages[0].title, QStringLiteral("おわりです"));
         QCOMPARE(fake->messages[0].buttons, platform::Buttons::YesNo);
         if (yes) {
-            QVERIFY(window->isVisible());
-            QVERIFY(window->pichozon->isVisible());
-            QCOMPARE(window->lblkai->text(), QStringLiteral("だい 10 もん"));
-            window->cmdtugi->click();
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(get("pichozon")->isVisible());
+            QCOMPARE(text(window, "lblkai"), QStringLiteral("だい 10 もん"));
+            click(window, "cmdtugi");
             QCOMPARE(fake->messages.size(), 1); // asked only once
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(window.isNull());
-        QCOMPARE(core::app_state().score, 10);
-        QVERIFY(shown_window<frmtokuten>()); // the score screen took the drill's place
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(back.count(), 0);
+        QCOMPARE(data::app_state().score, 10);
+        // Nothing else opened: the drill alone is on show, for the navigator to replace.
+        QCOMPARE(testing::shown_windows(), QWidgetList{window.data()});
     }
 
+    // Through the navigator, もどる takes the drill's place with the title screen.
+    void back_to_title()
+    {
+        data::app_state().kaki_mode = true;
+        data::app_state().mondai_folder = QStringLiteral("app_path");
+        Navigator navigator(folder->store());
+        navigator.open_drill();
+        window = qobject_cast<frmkanjik*>(navigator.current());
+        QVERIFY(window && window->isVisible());
+        QSignalSpy finished(window.data(), &frmkanjik::finished);
+        reveal_and_mark_right();
+        trigger(window, "mnumodoru");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QVERIFY(testing::shown_window<frmhyosi>());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(fake->messages.isEmpty());
+    }
+
+    // Every control lies inside the window and on the screen; the controls that the design
+    // keeps apart do not overlap. The saved answers are meant to cover the others, the
+    // highlight lies over the sentence, and the board's undo copy is never shown.
     void layout()
     {
         open();
-        const float sc = window->scale();
-        QCOMPARE(sc, float(window->findChild<QWidget*>("area")->width()) / 1016.f);
-        const auto placed = [sc](int x, int y, int w, int h) {
-            return QRect(core::placed(sc, x), core::placed(sc, y), core::placed(sc, w),
-                         core::placed(sc, h));
-        };
-        QCOMPARE(window->pickotae->geometry(), placed(400, 180, 500, 380));
-        QCOMPARE(window->picback->size(), window->pickotae->size());
-        QCOMPARE(window->pichozon->geometry(), placed(0, 0, 1000, 400));
-        QCOMPARE(window->cmdcolor->parentWidget(), window->pictool);
-        QCOMPARE(window->cmdcolor->geometry(), placed(10, 210, 80, 30));
-        QCOMPARE(board().size(), window->pickotae->size());
+        QWidget* area = get("area");
+        const QRect screen = window->screen()->geometry();
+        // The controls stand centred across the window; on a screen of the design's
+        // proportions or taller they span its whole width.
+        QVERIFY(qAbs(area->x() - (window->width() - area->geometry().right() - 1)) <= 1);
+        if (scale() == float(window->width()) / float(kDesign.width()))
+            QCOMPARE(area->width(), window->width());
+
+        const QWidgetList controls = area->findChildren<QWidget*>();
+        QVERIFY(controls.size() >= 19);
+        for (QWidget* c : controls) {
+            const QRect in_window(c->mapTo(window.data(), QPoint(0, 0)), c->size());
+            const QByteArray where = c->objectName().toLatin1() + " at " + describe(in_window).toLatin1();
+            QVERIFY2(!c->size().isEmpty(), where);
+            QVERIFY2(window->rect().contains(in_window), where);
+            const QRect on_screen(c->mapToGlobal(QPoint(0, 0)), c->size());
+            QVERIFY2(screen.contains(on_screen), where + ", on the screen " + describe(on_screen).toLatin1());
+            // Below the menu bar.
+            QVERIFY2(in_window.top() >= window->centralWidget()->y(), where);
+        }
+
+        const QStringList on_purpose = {QStringLiteral("pichozon"), QStringLiteral("picback")};
+        const QWidgetList apart = area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < apart.size(); ++i)
+            for (int j = i + 1; j < apart.size(); ++j) {
+                const QString a = apart[i]->objectName(), b = apart[j]->objectName();
+                if (on_purpose.contains(a) || on_purpose.contains(b))
+                    continue;
+                if (QStringList{a, b}.contains(QStringLiteral("lblkana"))
+                    && QStringList{a, b}.contains(QStringLiteral("lblmondai")))
+                    continue;
+                QVERIFY2(!apart[i]->geometry().intersects(apart[j]->geometry()),
+                         qPrintable(a + QLatin1Char(' ') + describe(apart[i]->geometry()) + QStringLiteral(" overlaps ")
+                                    + b + QLatin1Char(' ') + describe(apart[j]->geometry())));
+            }
+        // The pen tools lie apart from each other on their panel.
+        const QWidgetList tools = get("pictool")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(tools.size(), 6);
+        for (int i = 0; i < tools.size(); ++i)
+            for (int j = i + 1; j < tools.size(); ++j)
+                QVERIFY2(!tools[i]->geometry().intersects(tools[j]->geometry()),
+                         qPrintable(tools[i]->objectName() + QLatin1Char(' ') + tools[j]->objectName()));
+
+        // The answer label meets the board at its left edge.
+        const QRect answer = get("lblkotae")->geometry(), board_rect = board_box()->geometry();
+        QCOMPARE(answer.right() + 1, board_rect.left());
+        QCOMPARE(answer.top(), board_rect.top());
+
+        // The undo copy has the board's size; both start as the empty green board.
+        QCOMPARE(get("picback")->size(), board_box()->size());
+        QCOMPARE(board().size(), board_box()->size());
         QVERIFY(all_of_colour(board(), kGreen));
-        QVERIFY(!window->picback->isVisible() && !window->pichozon->isVisible());
+        QVERIFY(!get("picback")->isVisible() && !get("pichozon")->isVisible());
         // The saved answers, when shown, lie over everything, the highlight included.
-        window->mnudasu->trigger();
-        const QPoint over_sentence = window->lblkana->geometry().center();
-        QCOMPARE(window->findChild<QWidget*>("area")->childAt(over_sentence), window->pichozon);
-        window->mnukakusu->trigger();
-        QCOMPARE(window->findChild<QWidget*>("area")->childAt(over_sentence), window->lblkana);
+        trigger(window, "mnudasu");
+        const QPoint over_sentence = get("lblkana")->geometry().center();
+        QCOMPARE(area->childAt(over_sentence), get("pichozon"));
+        trigger(window, "mnukakusu");
+        QCOMPARE(area->childAt(over_sentence), get("lblkana"));
     }
 
     void highlight_over_span_data()
@@ -389,16 +463,15 @@ private slots:
     void highlight_over_span()
     {
         QFETCH(QString, face);
-        core::AppState& s = core::app_state();
-        s.font_name = face;
+        data::app_state().font_name = face;
         for (int i = 0; i < 10; ++i) {
-            s.mondai_text[i] = QStringLiteral("いちにちじゅうあそぶ");
-            s.mondai_pos[i] = 5;
-            s.mondai_len[i] = 3;
+            problems().mondai_text[i] = QStringLiteral("いちにちじゅうあそぶ");
+            problems().mondai_pos[i] = 5;
+            problems().mondai_len[i] = 3;
         }
         open();
-        QLabel* sentence = window->lblmondai;
-        QLabel* kana = window->lblkana;
+        auto* sentence = get<QLabel>("lblmondai");
+        auto* kana = get<QLabel>("lblkana");
         QVERIFY(kana->isVisible());
         QCOMPARE(kana->text(), QStringLiteral("じゅう"));
         QCOMPARE(kana->font(), sentence->font());
@@ -418,25 +491,23 @@ private slots:
 
     void no_highlight_without_span()
     {
-        core::AppState& s = core::app_state();
-        for (int i = 0; i < 10; ++i)
-            s.mondai_pos[i] = static_cast<qint16>(i % 2 ? 0 : 2);
-        for (int i = 0; i < 10; ++i)
-            s.mondai_len[i] = static_cast<qint16>(i % 2 ? 3 : 0);
+        for (int i = 0; i < 10; ++i) {
+            problems().mondai_pos[i] = static_cast<qint16>(i % 2 ? 0 : 2);
+            problems().mondai_len[i] = static_cast<qint16>(i % 2 ? 3 : 0);
+        }
         open();
-        QVERIFY(!window->lblkana->isVisible());
-        QCOMPARE(window->lblmondai->text(), s.mondai_text[k()]);
-        window->cmdtugi->click();
-        QVERIFY(!window->lblkana->isVisible());
+        QVERIFY(!get("lblkana")->isVisible());
+        QCOMPARE(text(window, "lblmondai"), problems().mondai_text[testing::asking_order({})[0]]);
+        click(window, "cmdtugi");
+        QVERIFY(!get("lblkana")->isVisible());
     }
 
     void strokes_are_round()
     {
         open();
-        QWidget* b = window->pickotae;
-        const int half = window->pickotae->draw_width() / 2;
+        const int half = board_box()->draw_width() / 2;
         QVERIFY(half >= 3);
-        stroke(b, {{100, 100}, {200, 100}, {200, 200}});
+        stroke(board_box(), {{100, 100}, {200, 100}, {200, 200}});
         const QImage img = board();
         QCOMPARE(img.pixelColor(150, 100), kWhite);
         QCOMPARE(img.pixelColor(100 - half + 2, 100), kWhite); // round start
@@ -444,7 +515,7 @@ private slots:
         QCOMPARE(img.pixelColor(200, 200 + half - 2), kWhite); // round end
         QCOMPARE(img.pixelColor(100 - half - 2, 100), kGreen);
         QCOMPARE(img.pixelColor(150, 100 + half + 2), kGreen);
-        QCOMPARE(img.pixelColor(300, 300), kGreen);
+        QCOMPARE(img.pixelColor(img.width() - 10, img.height() - 10), kGreen);
     }
 
     // A segment repaints only the rectangle it covers, so that the board keeps up at any size.
@@ -459,7 +530,7 @@ private slots:
                 return false;
             }
         } spy;
-        platform::PictureBox box;
+        PictureBox box;
         box.resize(400, 300);
         box.set_back_color(kGreen);
         box.set_fore_color(kWhite);
@@ -473,9 +544,7 @@ private slots:
         box.line_to(QPointF(180, 140));
         QTRY_VERIFY(!spy.region.isEmpty());
         const QRect painted = spy.region.boundingRect();
-        QVERIFY2(QRect(QPoint(94, 94), QPoint(186, 146)).contains(painted),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(painted.x()).arg(painted.y())
-                                .arg(painted.width()).arg(painted.height())));
+        QVERIFY2(QRect(QPoint(94, 94), QPoint(186, 146)).contains(painted), qPrintable(describe(painted)));
         QVERIFY(painted.contains(QRect(QPoint(95, 95), QPoint(185, 145))));
         QCOMPARE(box.grab().toImage().pixelColor(140, 120), kWhite);
 
@@ -503,7 +572,7 @@ private slots:
         QFETCH(int, press);
         QFETCH(int, held);
         open();
-        QWidget* b = window->pickotae;
+        QWidget* b = board_box();
         stroke(b, {{50, 50}, {150, 50}});
         const QImage first = board();
         send_mouse(b, QEvent::MouseButtonPress, {60, 200}, Qt::MouseButton(press),
@@ -512,7 +581,7 @@ private slots:
         send_mouse(b, QEvent::MouseMove, {260, 240}, Qt::NoButton, Qt::MouseButtons(held));
         QCOMPARE(board(), first);
         // Only a left press renews the backup.
-        window->cmdyarinaosi->click();
+        click(window, "cmdyarinaosi");
         if (press == Qt::LeftButton)
             QCOMPARE(board(), first);
         else
@@ -522,92 +591,81 @@ private slots:
     void undo()
     {
         open();
-        QWidget* b = window->pickotae;
+        QWidget* b = board_box();
         const QImage empty = board();
         // Before any stroke: the empty board.
-        window->cmdyarinaosi->click();
+        click(window, "cmdyarinaosi");
         QCOMPARE(board(), empty);
         stroke(b, {{50, 50}, {150, 80}});
         const QImage one = board();
         QVERIFY(one != empty);
         stroke(b, {{50, 200}, {250, 220}});
         QVERIFY(board() != one);
-        window->cmdyarinaosi->click();
+        click(window, "cmdyarinaosi");
         QCOMPARE(board(), one);
-        window->mnuyarinaosu->trigger();
+        trigger(window, "mnuyarinaosu");
         QCOMPARE(board(), one);
         // After a clear: the board before the last stroke, the clear undone as well.
         stroke(b, {{300, 300}, {350, 320}});
-        window->cmdclear->click();
+        click(window, "cmdclear");
         QCOMPARE(board(), empty);
-        window->cmdyarinaosi->click();
+        click(window, "cmdyarinaosi");
         QCOMPARE(board(), one);
         // Next leaves the backup alone: undo brings back the last problem's board.
-        window->cmdtugi->click();
+        click(window, "cmdtugi");
         QCOMPARE(board(), empty);
-        window->cmdyarinaosi->click();
+        click(window, "cmdyarinaosi");
         QCOMPARE(board(), one);
     }
 
     void eraser_and_pen()
     {
         open();
-        QWidget* b = window->pickotae;
-        window->cmdrensyu->click();
+        QWidget* b = board_box();
+        click(window, "cmdrensyu");
         const QImage model = board();
         QVERIFY(!all_of_colour(model, kGreen)); // the grey model
         QVERIFY(model.pixelColor(0, 0) == kGreen);
         // The eraser paints the background, so it takes the model away too.
-        window->cmdkesu->click();
+        click(window, "cmdkesu");
         for (int y = 0; y < b->height(); y += 4)
             stroke(b, {{0, y}, {b->width(), y}});
         QVERIFY(all_of_colour(board(), kGreen));
-        window->mnusen->trigger();
+        trigger(window, "mnusen");
         stroke(b, {{20, 20}, {80, 20}});
         QCOMPARE(board().pixelColor(50, 20), kWhite);
         // A colour chosen in the dialog, and a cancelled dialog keeps it.
         fake->colors.enqueue(QColor(255, 0, 0));
-        window->cmdcolor->click();
+        click(window, "cmdcolor");
         fake->colors.enqueue(std::nullopt);
-        window->mnucolor->trigger();
+        trigger(window, "mnucolor");
         stroke(b, {{20, 60}, {80, 60}});
         QCOMPARE(board().pixelColor(50, 60), QColor(255, 0, 0));
     }
 
+    // Each option gives a line of its width in design pixels, times the drill's scale.
     void widths_data()
     {
         QTest::addColumn<int>("option");
-        QTest::addColumn<int>("at_1");
-        QTest::addColumn<int>("at_1_25");
-        QTest::addRow("もっとほそい") << 0 << 3 << 4;
-        QTest::addRow("ほそい") << 1 << 6 << 8;
-        QTest::addRow("ふつう") << 2 << 10 << 12;
-        QTest::addRow("ふとい") << 3 << 15 << 19;
-        QTest::addRow("もっとふとい") << 4 << 20 << 25;
+        QTest::addColumn<int>("design_width");
+        QTest::addRow("もっとほそい") << 0 << 3;
+        QTest::addRow("ほそい") << 1 << 6;
+        QTest::addRow("ふつう") << 2 << 10;
+        QTest::addRow("ふとい") << 3 << 15;
+        QTest::addRow("もっとふとい") << 4 << 20;
     }
     void widths()
     {
         QFETCH(int, option);
-        QFETCH(int, at_1);
-        QFETCH(int, at_1_25);
+        QFETCH(int, design_width);
         open();
-        const float sc = window->scale();
-        QVERIFY2(sc == 1.0f || sc == 1.25f, qPrintable(QString::number(sc)));
-        const int expected = sc == 1.0f ? at_1 : at_1_25;
-        QCOMPARE(window->pickotae->draw_width(), sc == 1.0f ? 10 : 12);
-        on_next_modal([option](QWidget* modal) {
-            auto* dialog = qobject_cast<frmfutosa*>(modal);
-            QVERIFY(dialog);
-            QPushButton* options[] = {dialog->Option1, dialog->Option2, dialog->Option3,
-                                      dialog->Option4, dialog->Option5};
-            QTest::mouseClick(options[option], Qt::LeftButton);
-            QTest::mouseClick(dialog->Command1, Qt::LeftButton);
-        });
-        window->cmdfutosa->click();
-        QCOMPARE(core::app_state().pen_width, option);
-        QCOMPARE(window->pickotae->draw_width(), expected);
+        const int expected = platform::placed(scale(), design_width);
+        QCOMPARE(board_box()->draw_width(), platform::placed(scale(), 10)); // ふつう
+        choose_width("cmdfutosa", option);
+        QCOMPARE(data::app_state().pen_width, option);
+        QCOMPARE(board_box()->draw_width(), expected);
         // The drawn line is that wide.
-        stroke(window->pickotae, {{100, 100}, {300, 100}});
+        stroke(board_box(), {{100, 100}, {300, 100}});
         const QImage img = board();
         int covered = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -632,82 +690,66 @@ private slots:
         QFETCH(int, pen_width);
         open();
         // Another width in use before.
-        on_next_modal([](QWidget* modal) {
-            auto* dialog = qobject_cast<frmfutosa*>(modal);
-            QVERIFY(dialog);
-            dialog->Option5->click();
-            dialog->Command1->click();
-        });
-        window->mnufutosa->trigger();
-        QCOMPARE(core::app_state().pen_width, 4);
-        bool checked_on_open = false;
-        on_next_modal([&](QWidget* modal) {
-            auto* dialog = qobject_cast<frmfutosa*>(modal);
-            QVERIFY(dialog);
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("線の太さ"));
-            checked_on_open = dialog->Option3->isChecked() && !dialog->Option5->isChecked();
-            QPushButton* options[] = {dialog->Option1, dialog->Option2, dialog->Option3,
-                                      dialog->Option4, dialog->Option5};
+        choose_width("mnufutosa", 4);
+        QCOMPARE(data::app_state().pen_width, 4);
+        QString title;
+        bool normal_on_open = false;
+        testing::when_modal<frmfutosa>([&](frmfutosa* dialog) {
+            title = dialog->windowTitle();
+            normal_on_open = testing::child<QPushButton>(dialog, "Option3")->isChecked()
+                && !testing::child<QPushButton>(dialog, "Option5")->isChecked();
+            static const char* const options[] = {"Option1", "Option2", "Option3", "Option4",
+                                                  "Option5"};
             if (option >= 0)
-                QTest::mouseClick(options[option], Qt::LeftButton);
+                click(dialog, options[option]);
             if (close_box)
                 dialog->close();
             else
-                QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+                click(dialog, "Command1");
         });
-        window->cmdfutosa->click();
-        QVERIFY(checked_on_open);
-        QCOMPARE(core::app_state().pen_width, pen_width);
+        click(window, "cmdfutosa");
+        QCOMPARE(title, QStringLiteral("線の太さ"));
+        QVERIFY(normal_on_open);
+        QCOMPARE(data::app_state().pen_width, pen_width);
         const int widths[] = {3, 6, 10, 15, 20};
-        QCOMPARE(window->pickotae->draw_width(), core::placed(window->scale(), widths[pen_width]));
+        QCOMPARE(board_box()->draw_width(), platform::placed(scale(), widths[pen_width]));
     }
 
     void saved_answers()
     {
         open();
-        const float sc = window->scale();
-        const int side = core::placed32(sc, 200);
-        QWidget* b = window->pickotae;
+        QWidget* b = board_box();
         // A white band across the middle of the board, from edge to edge.
         const int mid = b->height() / 2;
         for (int dy = -20; dy <= 20; dy += 5)
             stroke(b, {{0, mid + dy}, {b->width(), mid + dy}});
-        window->cmdtasikame->click(); // problem 1: checked
-        window->cmdtugi->click();     // problem 2: never checked
-        window->cmdrensyu->click();
-        window->cmdtugi->click();
-        window->cmdrensyu->click();   // problem 3: the practice model goes into its cell
-        window->cmdtasikame->click();
-        window->mnudasu->trigger();
-        QVERIFY(window->pichozon->isVisible());
-        const QImage panel = window->pichozon->snapshot();
-        QCOMPARE(panel.size(), QSize(core::placed(sc, 1000), core::placed(sc, 400)));
+        click(window, "cmdtasikame"); // problem 1: checked
+        click(window, "cmdtugi");     // problem 2: never checked
+        click(window, "cmdrensyu");
+        click(window, "cmdtugi");
+        click(window, "cmdrensyu");   // problem 3: the practice model goes into its cell
+        click(window, "cmdtasikame");
+        trigger(window, "mnudasu");
+        QVERIFY(get("pichozon")->isVisible());
+        // Two rows of five square cells of 200 design pixels, in asking order.
+        const QImage panel = get<PictureBox>("pichozon")->snapshot();
+        const int side = platform::placed32(scale(), 200);
+        const auto cell_left = [this](int k) { return platform::placed32(scale(), 200 * k); };
+        QVERIFY(qAbs(panel.width() - 5 * side) <= 2 && qAbs(panel.height() - 2 * side) <= 2);
         const QImage cell1 = panel.copy(0, 0, side, side);
-        const QImage cell2 = panel.copy(side, 0, side, side);
-        const QImage cell3 = panel.copy(2 * side, 0, side, side);
+        const QImage cell2 = panel.copy(cell_left(1), 0, side, side);
+        const QImage cell3 = panel.copy(cell_left(2), 0, side, side);
         QCOMPARE(cell1.pixelColor(side / 2, side / 2), kWhite);
         QCOMPARE(cell1.pixelColor(side / 2, side / 10), kGreen);
         QCOMPARE(cell1.pixelColor(0, side / 2), kWhite); // squeezed: the band spans the cell
         QCOMPARE(cell1.pixelColor(side - 1, side / 2), kWhite);
         QVERIFY(all_of_colour(cell2, kGreen));
         QVERIFY(!all_of_colour(cell3, kGreen));
-        QVERIFY(all_of_colour(panel.copy(3 * side, 0, panel.width() - 3 * side, panel.height()),
+        QVERIFY(all_of_colour(panel.copy(cell_left(3), 0, panel.width() - cell_left(3), panel.height()),
                               kGreen));
         QVERIFY(all_of_colour(panel.copy(0, side, panel.width(), panel.height() - side), kGreen));
-        window->mnukakusu->trigger();
-        QVERIFY(!window->pichozon->isVisible());
-    }
-
-    void back_to_title()
-    {
-        core::app_state().mondai_folder = QStringLiteral("app_path");
-        open();
-        check_and_mark_right();
-        window->mnumodoru->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(window.isNull());
-        QVERIFY(shown_window<frmhyosi>());
-        QVERIFY(fake->messages.isEmpty());
+        trigger(window, "mnukakusu");
+        QVERIFY(!get("pichozon")->isVisible());
     }
 
     void menus_and_help()
@@ -715,8 +757,7 @@ private slots:
         open();
         QStringList captions;
         for (const char* name : {"mnufile", "mnukinou", "mnuh"}) {
-            auto* menu = window->findChild<QMenu*>(QString::fromLatin1(name));
-            QVERIFY(menu);
+            auto* menu = get<QMenu>(name);
             QStringList items;
             for (QAction* a : menu->actions())
                 items << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -726,44 +767,20 @@ private slots:
                  (QStringList{QStringLiteral("えらぶ:たしかめる|-|○|×|-|れんしゅうする|-|つぎの問題|-|もどる|おわり"),
                               QStringLiteral("きのう:せんをかく|けしごむ|やりなおす|きれいにする|太さをかえる|色をかえる"),
                               QStringLiteral("保存した答え:今までの答えを出す|答えをかくす")}));
-        QVERIFY(!window->mnumaru->isEnabled() && !window->mnubatu->isEnabled());
-        window->mnuhelp->trigger();
+        QVERIFY(!testing::action(window, "mnumaru")->isEnabled());
+        QVERIFY(!testing::action(window, "mnubatu")->isEnabled());
+        trigger(window, "mnuhelp");
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].title, QStringLiteral("このソフトの使い方"));
         QCOMPARE(fake->messages[0].text,
                  QStringLiteral("カタカナの部分を漢字になおします。\r漢字をかいたら「たしかめる」をおします。\r"
                                 "漢字が合っているかどうかは、自分でやります。"));
         QCOMPARE(fake->messages[0].buttons, platform::Buttons::Ok);
-        window->mnuend->trigger();
+        trigger(window, "mnuend");
         QCOMPARE(fake->ended, 1);
     }
 };
 
-int main(int argc, char* argv[])
-{
-    // An offscreen screen of the width asked for, 1016 (scale 1) by default.
-    const int width = qEnvironmentVariableIsSet("KANJI_TEST_SCREEN_WIDTH")
-        ? qEnvironmentVariableIntValue("KANJI_TEST_SCREEN_WIDTH")
-        : 1016;
-    const QString config = QDir::temp().filePath(
-        QStringLiteral("kanji_writing_screen_%1.json").arg(QCoreApplication::applicationPid()));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 2;
-    file.write(QStringLiteral("{\"screens\":[{\"name\":\"s0\",\"x\":0,\"y\":0,\"width\":%1,"
-                              "\"height\":%2,\"logicalDpi\":96,\"dpr\":1}]}")
-                   .arg(width)
-                   .arg(width * 3 / 4)
-                   .toUtf8());
-    file.close();
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-    core::set_application_attributes();
-    QApplication application(argc, argv);
-    core::prepare_application(application);
-    tst_writing test;
-    const int result = QTest::qExec(&test, argc, argv);
-    QFile::remove(config);
-    return result;
-}
+KANJI_TEST_MAIN(tst_writing, 1016, 762)
 
 #include "tst_writing.moc"

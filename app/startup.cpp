@@ -1,0 +1,62 @@
+#include "app/startup.h"
+
+#include "data/app_state.h"
+#include "data/store.h"
+#include "platform/services.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace app {
+
+void set_application_attributes()
+{
+    // Every point of a fast stroke reaches the board.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+}
+
+void prepare_application(QApplication& application)
+{
+    application.setApplicationName(QStringLiteral("kanji3"));
+    // The desktop finds the program's entry, and every window without an icon of its own
+    // carries the program's.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    application.setWindowIcon(QIcon(QStringLiteral(":/icons/kanji3.svg")));
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+
+    // The typefaces named in the settings and problem files, by the faces this system has.
+    struct Substitute { const char16_t* windows_name; const char* face; const char* fallback; };
+    static constexpr Substitute substitutes[] = {
+        {u"ＭＳ 明朝", "IPAMincho", "Noto Serif CJK JP"},
+        {u"MS Mincho", "IPAMincho", "Noto Serif CJK JP"},
+        {u"ＭＳ Ｐ明朝", "IPAPMincho", "Noto Serif CJK JP"},
+        {u"MS PMincho", "IPAPMincho", "Noto Serif CJK JP"},
+        {u"ＭＳ ゴシック", "IPAGothic", "Noto Sans CJK JP"},
+        {u"MS Gothic", "IPAGothic", "Noto Sans CJK JP"},
+        {u"ＭＳ Ｐゴシック", "IPAPGothic", "Noto Sans CJK JP"},
+        {u"MS PGothic", "IPAPGothic", "Noto Sans CJK JP"},
+    };
+    for (const Substitute& s : substitutes)
+        QFont::insertSubstitutions(QString::fromUtf16(s.windows_name),
+                                   {QString::fromLatin1(s.face), QString::fromLatin1(s.fallback)});
+}
+
+void load_shared_state(data::Store& store)
+{
+    data::AppState& s = data::app_state();
+    s.set_settings(store.read_settings());
+    s.use_records = data::read_records_flag();
+    platform::set_sound_folder(store.program_folder());
+}
+
+} // namespace app

@@ -1,0 +1,163 @@
+#include "data/drill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace data {
+
+QList<int> ransu(int count, const RandomSource& random)
+{
+    QList<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    for (int n = count - 1; n >= 2; --n) {
+        const int a = 1 + static_cast<int>(std::floor((n - 1) * random()));
+        std::swap(order[n], order[std::clamp(a, 1, n - 1)]);
+    }
+    if (count > 0) {
+        const int a = std::clamp(static_cast<int>(std::floor(count * random())), 0, count - 1);
+        order[0] = order[a];
+        order[a] = 0;
+    }
+    return order;
+}
+
+QString span_of(const QString& text, int pos, int len)
+{
+    if (pos < 1 || len <= 0 || pos > text.size())
+        return QString();
+    return text.mid(pos - 1, len);
+}
+
+QString with_span_replaced(const QString& text, int pos, int len, const QString& kanji)
+{
+    const int start = std::max(pos - 1, 0);
+    return text.left(start) + kanji
+        + text.mid(std::min<qsizetype>(start + std::max(len, 0), text.size()));
+}
+
+QList<int> all_problems(const ProblemSet&)
+{
+    QList<int> all(kProblemSlots);
+    for (int i = 0; i < kProblemSlots; ++i)
+        all[i] = i;
+    return all;
+}
+
+namespace {
+// The order drawn over positions, taken back to the problems' own indices.
+QList<int> asking_order(const QList<int>& problems, const RandomSource& random)
+{
+    QList<int> order = ransu(int(problems.size()), random);
+    for (int& slot : order)
+        slot = problems[slot];
+    return order;
+}
+} // namespace
+
+WritingRun::WritingRun(const QList<int>& problems, const RandomSource& random)
+    : m_jyunban(asking_order(problems, random))
+{
+}
+
+void WritingRun::reveal()
+{
+    if (m_stage == Stage::Writing)
+        m_stage = Stage::Revealed;
+}
+
+bool WritingRun::mark_right()
+{
+    if (m_stage != Stage::Revealed)
+        return false;
+    m_stage = Stage::Marked;
+    if (m_rensyu_chu)
+        return false;
+    ++m_score;
+    return true;
+}
+
+void WritingRun::mark_wrong()
+{
+    if (m_stage != Stage::Revealed)
+        return;
+    m_stage = Stage::Marked;
+    m_missed.append(current());
+}
+
+bool WritingRun::next()
+{
+    if (at_last())
+        return false;
+    ++m_mondai_no;
+    m_stage = Stage::Writing;
+    m_rensyu_chu = false;
+    return true;
+}
+
+ReadingRun::ReadingRun(const ProblemSet& set, const QList<int>& problems, const RandomSource& random)
+    : m_set(set), m_jyunban(asking_order(problems, random))
+{
+}
+
+bool ReadingRun::usable() const
+{
+    const int p = pos();
+    const int l = len();
+    return p >= 1 && l >= 0 && p + l - 1 <= m_set.mondai_text[current()].size();
+}
+
+QString ReadingRun::reading() const
+{
+    return span_of(m_set.mondai_text[current()], pos(), len());
+}
+
+QString ReadingRun::shown_sentence() const
+{
+    return with_span_replaced(m_set.mondai_text[current()], pos(), len(), kanji());
+}
+
+std::optional<ReadingRun::Check> ReadingRun::check(const QString& entry)
+{
+    if (m_tasikame_chu)
+        return std::nullopt;
+    m_tasikame_chu = true;
+    // Exact, character for character: no trimming and no folding of kana or width. A problem
+    // whose span lies outside its sentence has no reading of its own: nothing matches it.
+    Check result;
+    result.right = usable() && entry == reading();
+    result.scored = !m_naosi;
+    if (result.scored) {
+        if (result.right)
+            result.mark = m_score++;
+        else
+            m_missed.append(current());
+    }
+    return result;
+}
+
+bool ReadingRun::pause_over()
+{
+    if (!m_tasikame_chu)
+        return true;
+    if (m_mondai_no + 1 >= count())
+        return false;  // the run is over; the pause never ends for the last problem
+    ++m_mondai_no;
+    m_tasikame_chu = false;
+    m_naosi = false;
+    m_can_redo = true;
+    return true;
+}
+
+bool ReadingRun::redo()
+{
+    if (m_tasikame_chu || !m_can_redo || m_mondai_no == 0)
+        return false;
+    m_can_redo = false;
+    m_naosi = true;
+    --m_mondai_no;
+    return true;
+}
+
+} // namespace data

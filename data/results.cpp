@@ -1,0 +1,96 @@
+#include "data/results.h"
+
+#include "data/cp932.h"
+#include "data/text_record.h"
+
+namespace data {
+
+QString results_file_name(const Learner& learner)
+{
+    return learner ? QStringLiteral("k3") + *learner + QStringLiteral(".dat")
+                   : QString::fromLatin1(kSharedResultsFile);
+}
+
+Record make_record(const QString& name, const QString& date, const QString& grade,
+                   const QString& study, int score)
+{
+    return {name, date, grade, study, QString::number(score * 10) + QStringLiteral("点")};
+}
+
+QString grade_after(const QList<Record>& records)
+{
+    if (!records.isEmpty())
+        for (const char16_t* grade : kGrades)
+            if (records.back()[kGrade] == QStringView(grade))
+                return QString::fromUtf16(grade);
+    return QString::fromUtf16(kGrades[0]);
+}
+
+QString field_problem(QStringView text)
+{
+    switch (text_fault(text)) {
+    case TextFault::None:
+        return {};
+    case TextFault::DoubleQuote:
+        return QStringLiteral("「\"」の字は使えません。");
+    case TextFault::LineBreak:
+        return QStringLiteral("改行は使えません。");
+    case TextFault::NotCp932:
+        break;
+    }
+    const qsizetype at = first_non_cp932(text);
+    const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return QStringLiteral("「") + text.mid(at, length).toString()
+        + QStringLiteral("」の字は使えません。");
+}
+
+ResultsRead parse_results(const ReadResult& file)
+{
+    if (!file)
+        return {state_of(file), {}};
+    RecordReader reader(file.text);
+    const auto count = reader.integer();
+    if (!count || *count < 0 || *count > kMaxRecords)
+        return {FileState::Damaged, {}};
+    ResultsRead result{FileState::Ok, {}};
+    for (qint64 r = 0; r < *count; ++r) {
+        Record record;
+        for (QString& field : record) {
+            auto value = reader.text();
+            // An unquoted field may hold a double quote, which the next write could not
+            // keep: the table would change under the user's eyes.
+            if (!value || text_fault(*value) != TextFault::None)
+                return {FileState::Damaged, {}};
+            field = std::move(*value);
+        }
+        result.records.append(std::move(record));
+    }
+    // Lines after the last counted record would be lost by the next write.
+    if (!reader.at_end())
+        return {FileState::Damaged, {}};
+    return result;
+}
+
+QString results_text(const QList<Record>& records)
+{
+    Q_ASSERT(records.size() <= kMaxRecords);
+    RecordWriter writer;
+    writer.integer(records.size());
+    writer.end_line();
+    for (const Record& record : records) {
+        for (const QString& field : record) {
+            writer.text(field);
+            writer.end_line();
+        }
+    }
+    return writer.contents();
+}
+
+QString empty_results_text()
+{
+    RecordWriter writer;
+    writer.print_number(0);
+    return writer.contents();
+}
+
+} // namespace data

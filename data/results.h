@@ -1,0 +1,62 @@
+#pragma once
+// The results files: the table of past runs for everyone ("kanji23.dat") or for one named
+// learner ("k3" + name + ".dat").
+//
+// Layout, in the text record form: the count of records (0 to 100) on the first line, then
+// five lines per record, one quoted text each: name, date, grade, study content, points.
+// A learner's file made when the learner is added holds only the count 0 in print form.
+
+#include "data/data_file.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace data {
+
+inline constexpr int kMaxRecords = 100;
+inline constexpr int kRecordFields = 5;
+inline constexpr auto kSharedResultsFile = "kanji23.dat";
+
+// The fields of a record, in file order.
+enum RecordField { kName, kDate, kGrade, kStudy, kPoints };
+using Record = std::array<QString, kRecordFields>;
+
+// The school years a record can name, "１年" to "６年".
+inline constexpr const char16_t* kGrades[] = {u"１年", u"２年", u"３年", u"４年", u"５年", u"６年"};
+// The grade a new record takes after `records`: that of the last one when it is a school
+// year, else "１年".
+QString grade_after(const QList<Record>& records);
+
+// Whose results: a named learner, or everyone together (no name).
+using Learner = std::optional<QString>;
+
+// "k3" + name + ".dat" for a learner, "kanji23.dat" for everyone.
+QString results_file_name(const Learner& learner);
+
+// The record of a finished run: the points are score × 10 followed by "点".
+Record make_record(const QString& name, const QString& date, const QString& grade,
+                   const QString& study, int score);
+
+// Why a text cannot be kept in a record field, as a sentence to show; empty when it can.
+QString field_problem(QStringView text);
+
+struct ResultsRead {
+    FileState state = FileState::Missing;
+    QList<Record> records;  // none unless the file was read whole
+};
+
+// A missing file is an empty table. A file that cannot be read whole (a count that is not a
+// number or above 100, fewer records than its count, anything after the last record, a
+// field that the file could not keep when written again) is Damaged.
+ResultsRead parse_results(const ReadResult& file);
+
+// The file's contents for `records` (at most 100, each field one the file can keep).
+QString results_text(const QList<Record>& records);
+// The results file of a new learner: the count 0 alone, in print form.
+QString empty_results_text();
+
+} // namespace data

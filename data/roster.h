@@ -1,0 +1,40 @@
+#pragma once
+// The learner list "k3siyou.dat": the number of names, then one name per line in the order
+// the learners were added, all in print form (a blank before and after the number, names
+// unquoted). Each learner has a results file "k3" + name + ".dat" beside it.
+
+#include "data/data_file.h"
+
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace data {
+
+inline constexpr auto kLearnerListFile = "k3siyou.dat";
+
+struct RosterRead {
+    FileState state = FileState::Missing;
+    QStringList names;  // none unless the file was read whole
+};
+
+// A list that cannot be read whole is Damaged: not code page 932, a count that is not a
+// number or is negative, fewer names than its count. A list with more names than its count
+// keeps every name (an older writer may have counted wrong; dropping names would lose
+// learners). Empty lines hold no name and are passed over.
+RosterRead parse_roster(const ReadResult& file);
+
+// The file's contents for `names`. A name that would not read back unquoted (a comma,
+// blanks at either end, a leading double quote: possible in a list copied from elsewhere)
+// is written in quotes; nullopt when a name can be kept neither way.
+std::optional<QString> roster_text(const QStringList& names);
+
+// Why `name` cannot be a learner, as a sentence to show; empty when it can. The name is
+// taken in its file form (see file_form): it becomes part of a file name beside the program's
+// own files and a line of the learner list, so it must stay a plain file name there, leave
+// room for the temporary file of a write, not be one of the program's own files, and read
+// back unchanged.
+QString learner_name_problem(QStringView name);
+
+} // namespace data

@@ -1,0 +1,40 @@
+#pragma once
+// The settings kept across starts: the settings file "yomisettei.dat" (the problem folder
+// and the drills' typeface, one line in the text record form) and the per-user flag of the
+// results table.
+
+#include "data/data_file.h"
+
+#include <QString>
+
+namespace data {
+
+inline constexpr auto kSettingsFileName = "yomisettei.dat";
+// The problem folder's token for the program's own sets (and the user's, see Store).
+inline constexpr auto kAppPathToken = "app_path";
+inline const QString kDefaultFontName = QStringLiteral("ＭＳ 明朝");
+
+struct Settings {
+    QString mondai_folder = QString::fromLatin1(kAppPathToken);
+    QString font_name = kDefaultFontName;
+    bool font_bold = false;
+    bool font_italic = false;
+    bool operator==(const Settings&) const = default;
+};
+
+struct SettingsRead {
+    FileState state = FileState::Missing;
+    Settings settings;  // the defaults unless the file was read whole
+};
+
+// `"folder","face",#bold#,#italic#` and CR LF. An empty folder or face is damage.
+SettingsRead parse_settings(const ReadResult& file);
+// nullopt when a text cannot be kept (a double quote, a line break, outside code page 932).
+std::optional<QString> settings_text(const Settings& settings);
+
+// The per-user flag "seiseki_siyou" (application "pikorinsoft", section "password"):
+// "True" or "False"; absent, or anything but "True" in any case, reads false.
+bool read_records_flag();
+void write_records_flag(bool on);
+
+} // namespace data

@@ -1,0 +1,577 @@
+#include "data/store.h"
+
+#include "data/cp932.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace data {
+namespace {
+
+constexpr auto kLockFileName = "kanji3.lock";
+constexpr auto kUserFolderName = "kanji3";
+
+// How long a change waits for another copy of the program to finish its own, and after how
+// long a lock whose owner cannot be asked (another computer) counts as left behind.
+constexpr int kLockWaitMs = 10000;
+constexpr int kStaleLockMs = 30000;
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("「") + name + QStringLiteral("」");
+}
+
+// What a data file is called in a message: "成績のファイル「kanji23.dat」".
+QString results_named(const QString& file) { return QStringLiteral("成績のファイル") + quoted(file); }
+QString roster_named() { return QStringLiteral("学習者のリスト") + quoted(QString::fromLatin1(kLearnerListFile)); }
+QString settings_named() { return QStringLiteral("設定のファイル") + quoted(QString::fromLatin1(kSettingsFileName)); }
+
+const QString kResultsNotKept = QStringLiteral("成績は保存されていません。");
+const QString kResultsNotErased = QStringLiteral("成績は消えていません。");
+const QString kCannotRecord = QStringLiteral("このままでは成績を記録できません。");
+const QString kLearnerNotAdded = QStringLiteral("学習者はふえていません。");
+const QString kLearnerNotDeleted = QStringLiteral("学習者は消えていません。");
+const QString kSettingsNotKept = QStringLiteral("設定は保存されていません。");
+
+QString moved_aside_message(const QString& named, const QString& moved, const QString& afterwards)
+{
+    return named + QStringLiteral("が読めませんでした。\rこのファイルは") + quoted(moved)
+        + QStringLiteral("という名前でのこしてあります。") + (afterwards.isEmpty() ? QString() : u'\r' + afterwards);
+}
+
+QString unmovable_message(const QString& named, const QString& consequence)
+{
+    return named + QStringLiteral("が読めません。\rファイルはそのままにしてあります。\r") + consequence;
+}
+
+QString link_message(const QString& named, const QString& consequence)
+{
+    return named + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。\r") + consequence;
+}
+
+QString write_failed_message(const QString& named, const QString& consequence)
+{
+    return named + QStringLiteral("に書きこめませんでした。\r") + consequence;
+}
+
+// The message for a write that did not happen, by its reason.
+QString write_error_message(WriteError error, const QString& named, const QString& consequence)
+{
+    switch (error) {
+    case WriteError::Link:
+        return link_message(named, consequence);
+    case WriteError::NotAFile:
+        return named + QStringLiteral("の場所にファイルでないものがあるので、書きこみません。\r")
+            + consequence;
+    default:
+        return write_failed_message(named, consequence);
+    }
+}
+
+bool writable_folder(const QString& folder)
+{
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+bool remove_file(const QString& path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT;
+    return !S_ISDIR(st.st_mode) && ::unlink(native.constData()) == 0;
+}
+
+} // namespace
+
+Store::Store(const QString& program_folder, const QString& user_data_root)
+    : m_program(QDir::cleanPath(program_folder))
+{
+    choose_folder(user_data_root.isEmpty() ? default_user_data_root() : user_data_root);
+    if (!m_writable)
+        return;
+    // Writes killed before their rename left temporary files behind; no write of another
+    // copy is under way while the lock is held.
+    QStringList ignored;
+    if (const auto held = lock(ignored, QString()))
+        remove_stale_temporaries(m_data, &Store::is_data_file);
+}
+
+Store::~Store() = default;
+
+QString Store::default_user_data_root()
+{
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+void Store::choose_folder(const QString& user_data_root)
+{
+    m_data = m_program;
+    m_writable = writable_folder(m_program);
+    if (m_writable)
+        return;
+    const QString folder = QDir(user_data_root).filePath(QString::fromLatin1(kUserFolderName));
+    if (!QFileInfo(folder).isDir())
+        seed(folder);
+    if (writable_folder(folder)) {
+        m_data = folder;
+        m_writable = true;
+    }
+}
+
+// Makes the user's data folder holding a copy of every data file of the program's folder.
+// The copies are made in a folder of their own, which is then renamed into place whole, so
+// that a start cut short, or two copies starting at once, never leave a half-seeded folder.
+bool Store::seed(const QString& folder) const
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    QTemporaryDir staging(folder + QStringLiteral(".seed-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    const QDir program(m_program);
+    for (const QString& name : program.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!is_data_file(name) || name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive))
+            continue;
+        const QString source = program.filePath(name);
+        if (QFileInfo(source).isSymLink())
+            continue;
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        write_bytes_file(QDir(staging.path()).filePath(name), file.readAll());
+    }
+    // Readable and writable by the user alone, as a home folder's data should be.
+    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(folder).constData()) != 0)
+        return false;  // another copy made it first: its folder is as good
+    staging.setAutoRemove(false);
+    return true;
+}
+
+QString Store::data_file(const QString& name) const
+{
+    return QDir(m_data).filePath(name);
+}
+
+QString Store::unwritable_message() const
+{
+    return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r")
+        + QDir::toNativeSeparators(m_program) + u'\r'
+        + QDir::toNativeSeparators(
+              QDir(default_user_data_root()).filePath(QString::fromLatin1(kUserFolderName)))
+        + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。");
+}
+
+bool Store::is_data_file(QStringView name)
+{
+    const auto ends = [name](const char* tail) {
+        return name.endsWith(QLatin1StringView(tail), Qt::CaseInsensitive);
+    };
+    if (name == QLatin1StringView(kSettingsFileName) || name == QLatin1StringView(kSharedResultsFile))
+        return true;
+    // The learner list and each learner's results: "k3" + name + ".dat".
+    if (name.startsWith(u"k3") && ends(".dat"))
+        return true;
+    // Sets the problem editor saved into the data folder.
+    return ends(".ka3");
+}
+
+std::unique_ptr<QLockFile> Store::lock(QStringList& messages, const QString& consequence)
+{
+    auto file = std::make_unique<QLockFile>(data_file(QString::fromLatin1(kLockFileName)));
+    file->setStaleLockTime(kStaleLockMs);
+    if (file->tryLock(kLockWaitMs))
+        return file;
+    if (file->error() == QLockFile::LockFailedError)
+        messages << QStringLiteral("ほかのウインドウがファイルを使っているので、書きこめませんでした。\r")
+                + consequence;
+    else
+        messages << QStringLiteral("フォルダ") + quoted(QDir::toNativeSeparators(m_data))
+                + QStringLiteral("に書きこめませんでした。\r") + consequence;
+    return nullptr;
+}
+
+// ---- settings ---------------------------------------------------------------------------
+
+Settings Store::read_settings()
+{
+    return parse_settings(
+               read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), LinkPolicy::inside(m_data)))
+        .settings;
+}
+
+Outcome Store::write_settings(const Settings& settings)
+{
+    Outcome outcome;
+    const auto text = settings_text(settings);
+    if (!text)
+        return {false, {write_failed_message(settings_named(), kSettingsNotKept)}};
+    const auto held = lock(outcome.messages, kSettingsNotKept);
+    if (!held)
+        return {false, outcome.messages};
+    const QString path = data_file(QString::fromLatin1(kSettingsFileName));
+    const SettingsRead now = parse_settings(read_text_file(path));
+    // A damaged file is kept aside before the new settings take its place.
+    if (now.state == FileState::Damaged) {
+        const QString moved = move_aside(path);
+        if (moved.isEmpty())
+            return {false, {unmovable_message(settings_named(), kSettingsNotKept)}};
+        outcome.messages << moved_aside_message(settings_named(), moved, QString());
+    }
+    const WriteError error = write_text_file(path, *text);
+    if (error != WriteError::None) {
+        outcome.ok = false;
+        outcome.messages << write_error_message(error, settings_named(), kSettingsNotKept);
+        return outcome;
+    }
+    return outcome;
+}
+
+// ---- problem sets -----------------------------------------------------------------------
+
+QStringList Store::default_problem_folders() const
+{
+    return separate() ? QStringList{m_program, m_data} : QStringList{m_program};
+}
+
+QString Store::own_sets_folder() const
+{
+    return m_data;
+}
+
+Outcome Store::save_problem_set(const QString& path, const ProblemSet& set)
+{
+    const auto text = problem_set_text(set);
+    const QString failed = QStringLiteral("問題を保存できませんでした。\r") + QDir::toNativeSeparators(path)
+        + QStringLiteral("\r\r作った問題はそのまま残っています。");
+    if (!text)
+        return {false, {failed}};
+    Outcome outcome;
+    // A write into the data folder keeps out of the way of another copy's clean-up.
+    std::unique_ptr<QLockFile> held;
+    if (QFileInfo(path).absolutePath() == QFileInfo(m_data).absoluteFilePath())
+        held = lock(outcome.messages, QStringLiteral("作った問題はそのまま残っています。"));
+    if (!outcome.messages.isEmpty())
+        return {false, outcome.messages};
+    switch (write_text_file(path, *text)) {
+    case WriteError::None:
+        return outcome;
+    case WriteError::Link:
+        return {false, {quoted(QDir::toNativeSeparators(path))
+                        + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。\r"
+                                         "作った問題はそのまま残っています。")}};
+    default:
+        return {false, {failed}};
+    }
+}
+
+// ---- results ----------------------------------------------------------------------------
+
+// A learner name read from a list copied from elsewhere may not be one that can name a file
+// of the folder: such a learner's results are neither read nor written.
+bool Store::learner_usable(const Learner& learner, QStringList& messages) const
+{
+    if (!learner)
+        return true;
+    const QString problem = learner_name_problem(*learner);
+    if (problem.isEmpty())
+        return true;
+    messages << QStringLiteral("学習者の名前") + quoted(*learner) + QStringLiteral("は使えません。\r")
+            + problem + u'\r' + kCannotRecord;
+    return false;
+}
+
+bool Store::read_for_change(const QString& file, QStringList& messages, ResultsRead& results)
+{
+    const QString path = data_file(file);
+    results = parse_results(read_text_file(path));
+    switch (results.state) {
+    case FileState::Ok:
+    case FileState::Missing:
+        return true;
+    case FileState::Link:
+        messages << link_message(results_named(file), kCannotRecord);
+        return false;
+    case FileState::Damaged:
+        break;
+    }
+    const QString moved = move_aside(path);
+    if (moved.isEmpty()) {
+        messages << unmovable_message(results_named(file), kCannotRecord);
+        return false;
+    }
+    messages << moved_aside_message(results_named(file), moved,
+                                    QStringLiteral("成績は新しくつけはじめます。"));
+    results = {FileState::Missing, {}};
+    return true;
+}
+
+ResultsView Store::read_results(const Learner& learner)
+{
+    const QString file = results_file_name(learner);
+    const QString path = data_file(file);
+    ResultsView view;
+    if (!learner_usable(learner, view.messages)) {
+        view.can_write = false;
+        return view;
+    }
+    ResultsRead read = parse_results(read_text_file(path, LinkPolicy::inside(m_data)));
+    if (read.state == FileState::Damaged) {
+        const auto held = lock(view.messages, kCannotRecord);
+        view.can_write = held && read_for_change(file, view.messages, read);
+    } else if (is_symlink(path)) {
+        view.can_write = false;
+        view.messages << link_message(results_named(file), kCannotRecord);
+    }
+    view.records = read.records;
+    return view;
+}
+
+AppendOutcome Store::append_run(const Learner& learner, const QString& date, const QString& study,
+                                int score)
+{
+    AppendOutcome outcome;
+    if (!learner_usable(learner, outcome.messages))
+        return outcome;
+    const QString file = results_file_name(learner);
+    const auto held = lock(outcome.messages, kResultsNotKept);
+    ResultsRead now;
+    if (!held || !read_for_change(file, outcome.messages, now))
+        return outcome;
+    const Record record =
+        make_record(learner.value_or(QString()), date, grade_after(now.records), study, score);
+    outcome.record = record;
+    if (now.records.size() >= kMaxRecords) {
+        outcome.kind = AppendOutcome::Kind::Full;
+        return outcome;
+    }
+    for (const QString& field : record)
+        if (!field_problem(field).isEmpty()) {
+            outcome.messages << quoted(field) + QStringLiteral("は成績に記録できません。\r")
+                    + field_problem(field);
+            return outcome;
+        }
+    now.records.append(record);
+    const WriteError error = write_text_file(data_file(file), results_text(now.records));
+    if (error != WriteError::None) {
+        outcome.messages << write_error_message(error, results_named(file), kResultsNotKept);
+        return outcome;
+    }
+    outcome.kind = AppendOutcome::Kind::Kept;
+    outcome.index = now.records.size() - 1;
+    return outcome;
+}
+
+Outcome Store::rename_record(const Learner& learner, const RecordTarget& target,
+                             const QString& name, const QString& grade)
+{
+    if (QStringList refused; !learner_usable(learner, refused))
+        return {false, refused};
+    const QString file = results_file_name(learner);
+    const QString not_kept = QStringLiteral("名前と学年は保存されていません。");
+    Outcome outcome;
+    const auto held = lock(outcome.messages, not_kept);
+    ResultsRead now;
+    if (!held || !read_for_change(file, outcome.messages, now))
+        return {false, outcome.messages};
+    qsizetype index = now.records.size() - 1;
+    if (target.index) {
+        const bool still_there = *target.index < now.records.size()
+            && now.records[*target.index] == target.record;
+        index = still_there ? *target.index : -1;
+    }
+    if (index < 0) {
+        outcome.ok = false;
+        outcome.messages << QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。");
+        return outcome;
+    }
+    Record& record = now.records[index];
+    if (record[kName] == name && record[kGrade] == grade)
+        return outcome;
+    record[kName] = name;
+    record[kGrade] = grade;
+    const WriteError error = write_text_file(data_file(file), results_text(now.records));
+    if (error != WriteError::None) {
+        outcome.ok = false;
+        outcome.messages << write_error_message(error, results_named(file), not_kept);
+    }
+    return outcome;
+}
+
+Outcome Store::erase_records(const Learner& learner)
+{
+    if (QStringList refused; !learner_usable(learner, refused))
+        return {false, refused};
+    const QString file = results_file_name(learner);
+    Outcome outcome;
+    const auto held = lock(outcome.messages, kResultsNotErased);
+    ResultsRead now;
+    if (!held || !read_for_change(file, outcome.messages, now))
+        return {false, outcome.messages};
+    const WriteError error = write_text_file(data_file(file), results_text({}));
+    if (error != WriteError::None) {
+        outcome.ok = false;
+        outcome.messages << write_error_message(error, results_named(file), kResultsNotErased);
+    }
+    return outcome;
+}
+
+// ---- learners ---------------------------------------------------------------------------
+
+bool Store::read_for_change(QStringList& messages, RosterRead& roster)
+{
+    const QString path = data_file(QString::fromLatin1(kLearnerListFile));
+    roster = parse_roster(read_text_file(path));
+    switch (roster.state) {
+    case FileState::Ok:
+    case FileState::Missing:
+        return true;
+    case FileState::Link:
+        messages << link_message(roster_named(),
+                                 QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
+        return false;
+    case FileState::Damaged:
+        break;
+    }
+    const QString moved = move_aside(path);
+    if (moved.isEmpty()) {
+        messages << unmovable_message(roster_named(),
+                                      QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
+        return false;
+    }
+    messages << moved_aside_message(roster_named(), moved,
+                                    QStringLiteral("学習者のリストは新しくつけはじめます。"));
+    roster = {FileState::Missing, {}};
+    return true;
+}
+
+RosterView Store::read_roster()
+{
+    const QString path = data_file(QString::fromLatin1(kLearnerListFile));
+    RosterView view;
+    RosterRead read = parse_roster(read_text_file(path, LinkPolicy::inside(m_data)));
+    if (read.state == FileState::Damaged) {
+        const auto held =
+            lock(view.messages, QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
+        view.can_write = held && read_for_change(view.messages, read);
+    } else if (is_symlink(path)) {
+        view.can_write = false;
+        view.messages << link_message(roster_named(),
+                                      QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
+    }
+    view.names = read.names;
+    return view;
+}
+
+LearnerOutcome Store::add_learner(const QString& typed)
+{
+    const QString name = file_form(typed);
+    LearnerOutcome outcome;
+    if (const QString problem = learner_name_problem(name); !problem.isEmpty()) {
+        outcome.kind = LearnerOutcome::Kind::Refused;
+        outcome.messages << quoted(name) + QStringLiteral("という名前は使えません。\r") + problem;
+        return outcome;
+    }
+    const auto held = lock(outcome.messages, kLearnerNotAdded);
+    RosterRead now;
+    if (!held || !read_for_change(outcome.messages, now))
+        return outcome;
+    outcome.names = now.names;
+    if (now.names.contains(name)) {
+        outcome.kind = LearnerOutcome::Kind::Duplicate;
+        return outcome;
+    }
+    // A results file already there belongs to this name from an earlier list: it is kept.
+    const QString file = results_file_name(name);
+    ResultsRead results;
+    if (!read_for_change(file, outcome.messages, results))
+        return outcome;
+    const bool made = results.state == FileState::Missing;
+    if (made && write_text_file(data_file(file), empty_results_text()) != WriteError::None) {
+        outcome.messages << QStringLiteral("学習者の成績のファイルを作れませんでした。\r") + kLearnerNotAdded;
+        return outcome;
+    }
+    const QStringList names = now.names + QStringList{name};
+    const auto text = roster_text(names);
+    const WriteError error = text ? write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *text)
+                                  : WriteError::NotCp932;
+    if (error != WriteError::None) {
+        // The learner was not added: the empty results file made for them goes too.
+        if (made)
+            remove_file(data_file(file));
+        outcome.messages << write_error_message(error, roster_named(), kLearnerNotAdded);
+        return outcome;
+    }
+    outcome.kind = LearnerOutcome::Kind::Done;
+    outcome.names = names;
+    return outcome;
+}
+
+LearnerOutcome Store::delete_learner(const QString& name)
+{
+    LearnerOutcome outcome;
+    const auto held = lock(outcome.messages, kLearnerNotDeleted);
+    RosterRead now;
+    if (!held || !read_for_change(outcome.messages, now))
+        return outcome;
+    QStringList names = now.names;
+    names.removeAll(name);
+    // The list is written first: when it cannot be, nothing is deleted.
+    const auto text = roster_text(names);
+    const WriteError error = text ? write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *text)
+                                  : WriteError::NotCp932;
+    if (error != WriteError::None) {
+        outcome.names = now.names;
+        outcome.messages << write_error_message(error, roster_named(), kLearnerNotDeleted);
+        return outcome;
+    }
+    outcome.kind = LearnerOutcome::Kind::Done;
+    outcome.names = names;
+    // A name that cannot be a file name of the folder never had a results file there.
+    const QString file = results_file_name(name);
+    if (learner_name_problem(name).isEmpty() && !remove_file(data_file(file)))
+        outcome.messages << results_named(file) + QStringLiteral("を消せませんでした。");
+    return outcome;
+}
+
+LearnerOutcome Store::delete_all_learners()
+{
+    LearnerOutcome outcome;
+    const auto held = lock(outcome.messages, kLearnerNotDeleted);
+    RosterRead now;
+    if (!held || !read_for_change(outcome.messages, now))
+        return outcome;
+    const WriteError error =
+        write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *roster_text({}));
+    if (error != WriteError::None) {
+        outcome.names = now.names;
+        outcome.messages << write_error_message(error, roster_named(), kLearnerNotDeleted);
+        return outcome;
+    }
+    outcome.kind = LearnerOutcome::Kind::Done;
+    QStringList kept;
+    for (const QString& name : now.names) {
+        const QString file = results_file_name(name);
+        if (learner_name_problem(name).isEmpty() && !remove_file(data_file(file)))
+            kept << file;
+    }
+    if (!kept.isEmpty())
+        outcome.messages << QStringLiteral("消せなかった成績のファイルがあります。\r") + kept.join(u'\r');
+    return outcome;
+}
+
+} // namespace data

@@ -1,0 +1,51 @@
+#pragma once
+// Looks the windows share: the graphical style of buttons and option buttons (a face in the
+// button's own background colour with an outset border that turns inset while it is pressed
+// or, for an option, selected), typefaces given by name, size and weight, text colours, and
+// menu items named as the windows' handlers know them.
+
+#include <QAction>
+#include <QColor>
+#include <QFont>
+#include <QMenu>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The faces the windows are designed in, by their Windows names; start-up maps each to a
+// face this system has.
+inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
+inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
+QString graphical_button_style(QColor face, QColor text = QColor(0, 0, 0));
+
+// A typeface; a size of 0 keeps the default size (for controls sized later by a layout).
+QFont face(const QString& family, qreal points = 0, bool bold = false);
+
+// The user's typeface for the drills' problem and answer text: face, bold and italic on the
+// widget's font, its size kept. An empty face name keeps the widget's face.
+void apply_typeface(QWidget* widget, const QString& name, bool bold, bool italic);
+
+// The text colour of a label (and of the text of an input box).
+void set_text_colour(QWidget* widget, const QColor& colour);
+// Text and background colour; the background is filled.
+void set_colours(QWidget* widget, const QColor& text, const QColor& background);
+
+// Sets a font size in points on the widget's font.
+void set_point_size(QWidget* widget, qreal points);
+
+// A menu item with the object name `name`, which runs `handler` of `receiver`.
+template <class Receiver, class Handler>
+QAction* add_menu_item(QMenu* menu, const char* name, const QString& caption, Receiver* receiver,
+                       Handler handler)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, receiver, handler);
+    return action;
+}
+
+} // namespace platform

@@ -1,0 +1,395 @@
+// The data store's rules: every damaged file kept aside before anything writes in its place,
+// names in the form the files hold them, links never written through, changes applied to
+// the files as they are on disk when they are made, and the temporary files of killed
+// writes removed at start-up.
+
+#include "data/store.h"
+#include "tests/support/test_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing;
+
+namespace {
+
+const QString kList = QStringLiteral("k3siyou.dat");
+const QString kShared = QStringLiteral("kanji23.dat");
+
+QByteArray records_file(int count)
+{
+    QString text = QString::number(count) + QStringLiteral("\r\n");
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("\"\"\r\n\"26/12/%1\"\r\n\"２年\"\r\n\"よむ,もんだい\"\r\n\"%2点\"\r\n")
+                    .arg(i % 28 + 1, 2, 10, QChar(u'0'))
+                    .arg(i % 11 * 10);
+    return sjis(text);
+}
+
+// What stands where a damaged file was: "file" (its bytes), "folder" or "fifo".
+enum class Damage { Bytes, Folder, Fifo };
+
+void put_damage(const TestFolder& dir, const QString& name, Damage damage, const QByteArray& bytes)
+{
+    switch (damage) {
+    case Damage::Bytes:
+        dir.write(name, bytes);
+        break;
+    case Damage::Folder:
+        QVERIFY(QDir(dir.path()).mkdir(name));
+        dir.write(name + "/inside.txt", "kept");
+        break;
+    case Damage::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.file(name)).constData(), 0644), 0);
+        break;
+    }
+}
+
+void expect_kept_aside(const TestFolder& dir, const QString& name, Damage damage, const QByteArray& bytes)
+{
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(dir.file(name)).constData(), &st), 0);
+    switch (damage) {
+    case Damage::Bytes:
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(dir.read(name), bytes);
+        break;
+    case Damage::Folder:
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(dir.read(name + "/inside.txt"), QByteArray("kept"));
+        break;
+    case Damage::Fifo:
+        QVERIFY(S_ISFIFO(st.st_mode));
+        break;
+    }
+}
+
+} // namespace
+
+class tst_store : public QObject {
+    Q_OBJECT
+private slots:
+    void damaged_learner_list_is_kept_aside_data();
+    void damaged_learner_list_is_kept_aside();
+    void damaged_results_file_is_kept_aside_data();
+    void damaged_results_file_is_kept_aside();
+    void names_aside_are_never_taken();
+    void list_with_more_names_than_its_count_keeps_them();
+    void names_in_their_file_form();
+    void longest_learner_name_still_records();
+    void links_are_never_written_through_data();
+    void links_are_never_written_through();
+    void link_inside_the_folder_is_read();
+    void changes_apply_to_the_files_on_disk();
+    void rename_after_the_records_were_erased();
+    void limit_holds_on_the_table_on_disk();
+    void learners_added_elsewhere_are_kept();
+    void temporary_files_removed_at_start();
+};
+
+void tst_store::damaged_learner_list_is_kept_aside_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("UTF-8 with a byte-order mark")
+        << int(Damage::Bytes) << QByteArray("\xEF\xBB\xBF 2 \r\n") + QStringLiteral("たろう\r\nはなこ\r\n").toUtf8();
+    QTest::addRow("not code page 932") << int(Damage::Bytes) << QByteArray(" 1 \r\n\x80\x80\r\n");
+    QTest::addRow("count not a number") << int(Damage::Bytes) << sjis(" two \r\nたろう\r\nはなこ\r\n");
+    QTest::addRow("negative count") << int(Damage::Bytes) << sjis("-2\r\nたろう\r\nはなこ\r\n");
+    QTest::addRow("fewer names than its count") << int(Damage::Bytes) << sjis(" 3 \r\nたろう\r\nはなこ\r\n");
+    QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
+    QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
+}
+
+// A list that cannot be read whole is moved aside, the user told its new name, before the
+// first learner is written into a new list: nothing of the old one is lost.
+void tst_store::damaged_learner_list_is_kept_aside()
+{
+    QFETCH(int, damage);
+    QFETCH(QByteArray, bytes);
+    TestFolder dir;
+    put_damage(dir, kList, Damage(damage), bytes);
+    dir.write("k3たろう.dat", records_file(2));
+
+    const data::RosterView read = dir.store().read_roster();
+    QVERIFY(read.names.isEmpty());
+    QVERIFY(read.can_write);
+    QCOMPARE(read.messages.size(), 1);
+    QVERIFY2(read.messages[0].contains(QStringLiteral("「k3siyou.dat.old」")), qPrintable(read.messages[0]));
+    expect_kept_aside(dir, kList + ".old", Damage(damage), bytes);
+    QVERIFY(!dir.exists(kList));
+
+    const data::LearnerOutcome added = dir.store().add_learner(QStringLiteral("じろう"));
+    QCOMPARE(added.kind, data::LearnerOutcome::Kind::Done);
+    QCOMPARE(dir.read(kList), sjis(" 1 \r\nじろう\r\n"));
+    expect_kept_aside(dir, kList + ".old", Damage(damage), bytes);
+    // The learners' own results files are left as they were.
+    QCOMPARE(dir.read("k3たろう.dat"), records_file(2));
+}
+
+void tst_store::damaged_results_file_is_kept_aside_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("count above 100") << int(Damage::Bytes) << QByteArray("101\r\n");
+    QTest::addRow("fewer records than its count") << int(Damage::Bytes) << records_file(3).replace("3\r\n", "5\r\n");
+    QTest::addRow("lines after the last record") << int(Damage::Bytes) << records_file(1) + "\"extra\"\r\n";
+    QTest::addRow("unclosed quote") << int(Damage::Bytes) << QByteArray("1\r\n\"a\r\n");
+    QTest::addRow("not code page 932") << int(Damage::Bytes) << QByteArray("1\r\n\"\x80\"\r\n");
+    QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
+    QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
+}
+
+// The results of a run recorded over a damaged table start a new one; the old one is kept.
+void tst_store::damaged_results_file_is_kept_aside()
+{
+    QFETCH(int, damage);
+    QFETCH(QByteArray, bytes);
+    TestFolder dir;
+    put_damage(dir, kShared, Damage(damage), bytes);
+    const data::AppendOutcome appended =
+        dir.store().append_run(std::nullopt, "26/12/20", QStringLiteral("かく,もんだい1"), 7);
+    QCOMPARE(appended.kind, data::AppendOutcome::Kind::Kept);
+    QCOMPARE(appended.index, 0);
+    QCOMPARE(appended.messages.size(), 1);
+    QCOMPARE(appended.messages[0],
+             QStringLiteral("成績のファイル「kanji23.dat」が読めませんでした。\r"
+                            "このファイルは「kanji23.dat.old」という名前でのこしてあります。\r"
+                            "成績は新しくつけはじめます。"));
+    QCOMPARE(dir.read(kShared),
+             sjis("1\r\n\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"かく,もんだい1\"\r\n\"70点\"\r\n"));
+    expect_kept_aside(dir, kShared + ".old", Damage(damage), bytes);
+}
+
+void tst_store::names_aside_are_never_taken()
+{
+    TestFolder dir;
+    dir.write(kList + ".old", "first");
+    dir.write(kList + ".old2", "second");
+    dir.write(kList, " 9 \r\n");
+    const data::RosterView read = dir.store().read_roster();
+    QVERIFY(read.messages.value(0).contains(QStringLiteral("「k3siyou.dat.old3」")));
+    QCOMPARE(dir.read(kList + ".old"), QByteArray("first"));
+    QCOMPARE(dir.read(kList + ".old2"), QByteArray("second"));
+    QCOMPARE(dir.read(kList + ".old3"), QByteArray(" 9 \r\n"));
+}
+
+// A list that counts fewer names than it holds lists them all, and the next write counts
+// them right.
+void tst_store::list_with_more_names_than_its_count_keeps_them()
+{
+    TestFolder dir;
+    dir.write(kList, sjis(" 1 \r\nたろう\r\nはなこ\r\n"));
+    QCOMPARE(dir.store().read_roster().names, (QStringList{"たろう", "はなこ"}));
+    QCOMPARE(dir.store().add_learner(QStringLiteral("じろう")).kind, data::LearnerOutcome::Kind::Done);
+    QCOMPARE(dir.read(kList), sjis(" 3 \r\nたろう\r\nはなこ\r\nじろう\r\n"));
+}
+
+// A name typed with a look-alike that the code page stores in one form only is listed,
+// compared and used as a file name in that form, so its history is found after a restart.
+void tst_store::names_in_their_file_form()
+{
+    TestFolder dir;
+    const data::LearnerOutcome added = dir.store().add_learner(QStringLiteral("なみ\u301Cこ"));
+    QCOMPARE(added.kind, data::LearnerOutcome::Kind::Done);
+    const QString kept = QStringLiteral("なみ\uFF5Eこ");
+    QCOMPARE(added.names, QStringList{kept});
+    QVERIFY(dir.exists(QStringLiteral("k3なみ\uFF5Eこ.dat")));
+    QVERIFY(!dir.exists(QStringLiteral("k3なみ\u301Cこ.dat")));
+    QCOMPARE(dir.read(kList), sjis(QStringLiteral(" 1 \r\nなみ\uFF5Eこ\r\n")));
+
+    data::Store& again = dir.restart();
+    QCOMPARE(again.read_roster().names, QStringList{kept});
+    QCOMPARE(again.append_run(kept, "26/12/20", "よむ,a", 5).kind, data::AppendOutcome::Kind::Kept);
+    QCOMPARE(again.read_results(kept).records.size(), 1);
+    // Typed again with the other form, it is the same learner.
+    QCOMPARE(again.add_learner(QStringLiteral("なみ\u301Cこ")).kind, data::LearnerOutcome::Kind::Duplicate);
+}
+
+// The longest name a learner can have leaves room for the temporary file of every write.
+void tst_store::longest_learner_name_still_records()
+{
+    TestFolder dir;
+    const QString longest(242, u'a');  // "k3" + name + ".dat": 248 bytes
+    QCOMPARE(data::results_file_name(longest).toUtf8().size(), 248);
+    QCOMPARE(dir.store().add_learner(longest).kind, data::LearnerOutcome::Kind::Done);
+    for (int run = 0; run < 3; ++run)
+        QCOMPARE(dir.store().append_run(longest, "26/12/20", "よむ,a", run).kind,
+                 data::AppendOutcome::Kind::Kept);
+    QCOMPARE(dir.store().read_results(longest).records.size(), 3);
+
+    const data::LearnerOutcome refused = dir.store().add_learner(QString(249, u'a'));
+    QCOMPARE(refused.kind, data::LearnerOutcome::Kind::Refused);
+    QVERIFY(refused.messages.value(0).contains(QStringLiteral("長すぎます")));
+    QCOMPARE(dir.store().read_roster().names, QStringList{longest});
+}
+
+void tst_store::links_are_never_written_through_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"yomisettei.dat", "kanji23.dat", "k3siyou.dat", "k3たろう.dat"})
+        QTest::addRow("%s", name) << QString::fromUtf8(name);
+}
+
+// A data file that is a link to a file outside the folder: the program says so and writes
+// nothing, neither through the link nor in its place.
+void tst_store::links_are_never_written_through()
+{
+    QFETCH(QString, name);
+    TestFolder dir;
+    const QString outside = dir.subfolder("outside") + u'/' + name;
+    const QByteArray their_bytes = sjis(" 1 \r\nたろう\r\n");
+    dir.write("outside/" + name, their_bytes);
+    if (name != kList)
+        dir.write(kList, sjis(" 1 \r\nたろう\r\n"));
+    QVERIFY(QFile::link(outside, dir.file(name)));
+    data::Store& store = dir.store();
+    data::AppState& s = data::app_state();
+    s.study_label = "かく,a";
+
+    QStringList messages;
+    if (name == QLatin1String(data::kSettingsFileName)) {
+        const data::Outcome written = store.write_settings({"/tmp", "IPAGothic", true, true});
+        QVERIFY(!written.ok);
+        messages = written.messages;
+    } else if (name == kList) {
+        messages = store.read_roster().messages;
+        const data::LearnerOutcome added = store.add_learner(QStringLiteral("じろう"));
+        QCOMPARE(added.kind, data::LearnerOutcome::Kind::Failed);
+        messages += added.messages;
+        messages += store.delete_all_learners().messages;
+    } else {
+        const data::Learner learner = name == kShared ? data::Learner() : data::Learner("たろう");
+        messages = store.read_results(learner).messages;
+        QCOMPARE(store.append_run(learner, "26/12/20", "かく,a", 3).kind, data::AppendOutcome::Kind::Failed);
+        QVERIFY(!store.erase_records(learner).ok);
+        QVERIFY(!store.rename_record(learner, data::RecordTarget::last(), "x", "３年").ok);
+    }
+    QVERIFY(!messages.isEmpty());
+    for (const QString& message : messages)
+        QVERIFY2(message.contains(QStringLiteral("リンク")), qPrintable(message));
+    QVERIFY(QFileInfo(dir.file(name)).isSymLink());
+    QCOMPARE(dir.read("outside/" + name), their_bytes);
+    QCOMPARE(QDir(dir.path()).entryList({name + "*"}, QDir::AllEntries | QDir::System), QStringList{name});
+}
+
+// A link to a file inside the data folder may still be read.
+void tst_store::link_inside_the_folder_is_read()
+{
+    TestFolder dir;
+    dir.write("real.dat", records_file(2));
+    QVERIFY(QFile::link(dir.file("real.dat"), dir.file(kShared)));
+    const data::ResultsView view = dir.store().read_results(std::nullopt);
+    QCOMPARE(view.records.size(), 2);
+    QVERIFY(!view.can_write);
+}
+
+// Two copies of the program record into the same table: each change is applied to the
+// file as it is on disk, so neither undoes the other's, and the name goes to the record
+// this copy appended even when it is no longer the last.
+void tst_store::changes_apply_to_the_files_on_disk()
+{
+    TestFolder dir;
+    data::Store first(dir.path(), dir.user_data_root());
+    data::Store second(dir.path(), dir.user_data_root());
+    const data::AppendOutcome mine = first.append_run(std::nullopt, "26/12/20", "かく,a", 7);
+    QCOMPARE(second.append_run(std::nullopt, "26/12/20", "よむ,b", 9).index, 1);
+    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::appended(mine.index, mine.record),
+                                "たろう", "３年")
+                .ok);
+    const QList<data::Record> records = second.read_results(std::nullopt).records;
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0][data::kName], QStringLiteral("たろう"));
+    QCOMPARE(records[0][data::kGrade], QStringLiteral("３年"));
+    QCOMPARE(records[1][data::kName], QString());
+    QCOMPARE(records[1][data::kPoints], QStringLiteral("90点"));
+    // The new run takes the school year of the record before it.
+    QCOMPARE(first.append_run(std::nullopt, "26/12/21", "かく,c", 1).record[data::kGrade],
+             QStringLiteral("１年"));
+    // Opened from the title screen, the name goes to the last record on disk at OK.
+    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").ok);
+    QCOMPARE(second.read_results(std::nullopt).records.last()[data::kName], QStringLiteral("はなこ"));
+    // Giving a record the name and grade it has writes nothing.
+    const QByteArray before = dir.read(kShared);
+    QFile::setPermissions(dir.file(kShared), QFile::ReadOwner);
+    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").ok);
+    QCOMPARE(dir.read(kShared), before);
+}
+
+void tst_store::rename_after_the_records_were_erased()
+{
+    TestFolder dir;
+    data::Store& store = dir.store();
+    const data::AppendOutcome mine = store.append_run(std::nullopt, "26/12/20", "かく,a", 7);
+    QVERIFY(store.erase_records(std::nullopt).ok);
+    QCOMPARE(dir.read(kShared), QByteArray("0\r\n"));
+    // Another run is recorded in the emptied table: it is not the one the name was for.
+    store.append_run(std::nullopt, "26/12/21", "よむ,b", 2);
+    const QByteArray before = dir.read(kShared);
+    const data::Outcome renamed =
+        store.rename_record(std::nullopt, data::RecordTarget::appended(mine.index, mine.record), "たろう", "３年");
+    QVERIFY(!renamed.ok);
+    QCOMPARE(renamed.messages,
+             QStringList{QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。")});
+    QCOMPARE(dir.read(kShared), before);
+    // Nothing left at all.
+    QVERIFY(store.erase_records(std::nullopt).ok);
+    QVERIFY(!store.rename_record(std::nullopt, data::RecordTarget::last(), "たろう", "３年").ok);
+}
+
+// The table keeps at most 100 records, counted on the file as it is when the run is added.
+void tst_store::limit_holds_on_the_table_on_disk()
+{
+    TestFolder dir;
+    dir.write(kShared, records_file(99));
+    data::Store first(dir.path(), dir.user_data_root());
+    data::Store second(dir.path(), dir.user_data_root());
+    QCOMPARE(first.read_results(std::nullopt).records.size(), 99);
+    QCOMPARE(second.append_run(std::nullopt, "26/12/20", "よむ,b", 9).kind, data::AppendOutcome::Kind::Kept);
+    const data::AppendOutcome full = first.append_run(std::nullopt, "26/12/20", "かく,a", 7);
+    QCOMPARE(full.kind, data::AppendOutcome::Kind::Full);
+    QCOMPARE(full.record[data::kPoints], QStringLiteral("70点"));
+    QCOMPARE(first.read_results(std::nullopt).records.size(), 100);
+    QCOMPARE(first.read_results(std::nullopt).records.last()[data::kPoints], QStringLiteral("90点"));
+}
+
+void tst_store::learners_added_elsewhere_are_kept()
+{
+    TestFolder dir;
+    data::Store first(dir.path(), dir.user_data_root());
+    data::Store second(dir.path(), dir.user_data_root());
+    QCOMPARE(first.add_learner("たろう").kind, data::LearnerOutcome::Kind::Done);
+    QCOMPARE(second.add_learner("はなこ").names, (QStringList{"たろう", "はなこ"}));
+    QCOMPARE(first.add_learner("はなこ").kind, data::LearnerOutcome::Kind::Duplicate);
+    QCOMPARE(first.delete_learner("たろう").names, QStringList{"はなこ"});
+    QVERIFY(!dir.exists("k3たろう.dat"));
+    QVERIFY(dir.exists("k3はなこ.dat"));
+    QCOMPARE(dir.read(kList), sjis(" 1 \r\nはなこ\r\n"));
+}
+
+// A write killed before its rename leaves "name.XXXXXX" beside the file; the next start
+// removes those of the program's own files, and nothing else.
+void tst_store::temporary_files_removed_at_start()
+{
+    TestFolder dir;
+    const QStringList left{"kanji23.dat.Ab12Cd", "k3たろう.dat.x9Y8z7", "yomisettei.dat.000000",
+                           "k3siyou.dat.QwErTy", "01がっこう.ka3.aBcDeF"};
+    const QStringList kept{"kanji23.dat", "kanji23.dat.old", "kanji23.dat.old123", "notes.txt.abcdef",
+                           "kanji23.dat.Ab12C", "kanji23.dat.Ab12Cde", "seikai.wav", "01がっこう.ka3"};
+    for (const QString& name : left + kept)
+        dir.write(name, "x");
+    QVERIFY(QDir(dir.path()).mkdir("k3siyou.dat.folder"));
+    dir.restart();
+    for (const QString& name : left)
+        QVERIFY2(!dir.exists(name), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(dir.exists(name), qPrintable(name));
+    QVERIFY(QFileInfo(dir.file("k3siyou.dat.folder")).isDir());
+}
+
+QTEST_GUILESS_MAIN(tst_store)
+#include "tst_store.moc"

@@ -1,0 +1,3 @@
+#pragma once
+#include "data/file.h"
+#include "platform/look.h"

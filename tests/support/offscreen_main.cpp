@@ -1,0 +1,42 @@
+#include "tests/support/offscreen_main.h"
+
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace testing {
+
+int run_offscreen(QObject& test, int argc, char** argv, QSize screen)
+{
+    if (qEnvironmentVariableIsSet("KANJI_TEST_SCREEN_WIDTH"))
+        screen.setWidth(qEnvironmentVariableIntValue("KANJI_TEST_SCREEN_WIDTH"));
+    if (qEnvironmentVariableIsSet("KANJI_TEST_SCREEN_HEIGHT"))
+        screen.setHeight(qEnvironmentVariableIntValue("KANJI_TEST_SCREEN_HEIGHT"));
+    // A scale factor, as a HiDPI desktop sets it.
+    const double dpr = qEnvironmentVariableIsSet("KANJI_TEST_SCREEN_DPR")
+        ? qEnvironmentVariable("KANJI_TEST_SCREEN_DPR").toDouble()
+        : 1.0;
+    QTemporaryDir dir;
+    const QString config = QDir(dir.path()).filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 2;
+    file.write(QStringLiteral(R"({"screens":[{"name":"s0","x":0,"y":0,"width":%1,"height":%2,)"
+                              R"("logicalDpi":96,"dpr":%3}]})")
+                   .arg(screen.width())
+                   .arg(screen.height())
+                   .arg(dpr)
+                   .toUtf8());
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    app::set_application_attributes();
+    QApplication application(argc, argv);
+    app::prepare_application(application);
+    return QTest::qExec(&test, argc, argv);
+}
+
+} // namespace testing

@@ -1,0 +1,87 @@
+#pragma once
+// A picture box that keeps its image: everything drawn on it goes into an off-screen image
+// of the box's own size, which survives repaints and which block copies read and write.
+// It has a background colour, a drawing colour, a line width and a drawing position, as the
+// windows' boards expect of it.
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QWidget>
+
+namespace widgets {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    ~PictureBox() override;
+
+    QColor back_color() const { return m_back; }
+    // Also clears the image to the new colour.
+    void set_back_color(const QColor& color);
+    QColor fore_color() const { return m_pen.color(); }
+    void set_fore_color(const QColor& color);
+    int draw_width() const { return m_pen.width(); }
+    void set_draw_width(int width);
+    QPointF current_point() const { return m_current; }
+    void set_current_point(QPointF point) { m_current = point; }
+
+    // A straight line from the drawing position to `to`, which becomes the drawing position.
+    // Repaints only the rectangle that the segment covers, in the next frame together with
+    // every other segment drawn before it.
+    void line_to(QPointF to);
+    // Writes `text` with its top-left corner at the drawing position, in the box's font and
+    // drawing colour, without a background box.
+    void print(const QString& text);
+    // Fills the image with the background colour; the drawing position becomes (0, 0).
+    void clear();
+    // Shows the image as it is now (block copies do not repaint by themselves).
+    void refresh();
+
+    // Block copy of a w × h rectangle from `src` at (sx, sy) to `dst` at (x, y), pixel for
+    // pixel, replacing what was there.
+    static void copy(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src, int sx,
+                     int sy);
+    // Stretched copy of the source rectangle into the destination rectangle, without keeping
+    // proportions and without smoothing.
+    static void stretch_copy(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src,
+                             int sx, int sy, int sw, int sh);
+
+    // A copy of the kept image, detached from later drawing: the box's size in the screen's
+    // pixels, its device pixel ratio that of the screen.
+    QImage snapshot() const;
+
+signals:
+    void mouse_pressed(Qt::MouseButton button, QPointF point);
+    void mouse_moved(Qt::MouseButtons buttons, QPointF point);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    // Gives the image the widget's size (holding only the background) when they differ; a
+    // hidden box receives no resize events, so every operation calls this first.
+    void sync_size() const;
+
+    // Collects the rectangle of a segment; the first one after a frame asks, once, for the
+    // collected rectangle to be handed to the repaint.
+    void repaint_later(const QRect& rect);
+
+    // One painter stays open on the image for its lifetime, and the segments' rectangles are
+    // collected here until the next frame, so that drawing a segment allocates nothing.
+    mutable QImage m_image;
+    QRect m_pending;
+    mutable QPainter m_painter;
+    QColor m_back{Qt::white};
+    QPen m_pen;
+    QPointF m_current;
+};
+
+} // namespace widgets
