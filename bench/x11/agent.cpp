@@ -3,20 +3,23 @@
 // (xbench.py) writes one command a line on standard input, fields separated by tabs; each
 // command is answered with one line, "ok ..." or "err <reason>".
 //
-// Every top-level window that appears (a child of the root window: there is no window
-// manager) gets a damage object at once, on its CreateNotify, before the client can have
-// drawn into it: its client maps it, waits for the Expose, and only then paints. The first
-// DamageNotify of the window is then the first drawing into it that the X server did. A
-// window that is mapped already when its object is made is reported as late: an object made
-// on a mapped window reports the whole window at once, drawn or not.
+// A damage object on the root window, made at the start, reports every drawing on the screen
+// rectangle by rectangle, in the order of the server's other events. A new top-level window
+// (a child of the root: there is no window manager) is drawn into first once its client has
+// mapped it and had the Expose; the first drawing within its place after its MapNotify is
+// its first frame as the X server saw it. Each window also gets a damage object of its own on
+// its CreateNotify: its first report must agree, and it tells later drawing into the window
+// (arm, changed). One made on a window that is mapped already reports the whole window at
+// once, drawn or not, so such a window is reported as late and only the screen's account of
+// it holds.
 //
 //   clearenv | setenv NAME VALUE           the environment of the programs started next
 //   spawn LOG CWD PROGRAM ARGS...          starts a program; sets the mark; "ok PID"
-//   first TITLE TIMEOUT_MS [snap]          the first damage of a window named TITLE made
+//   first TITLE TIMEOUT_MS [snap]          the first frame of a window named TITLE made
 //                                          after the mark: "ok MS WINDOW X Y W H LATE" and
-//                                          that damage's bounds, when the window was made and
-//                                          mapped, and when the first window since the mark
-//                                          was made
+//                                          that drawing's bounds, when the window was made and
+//                                          mapped, when the first window since the mark was
+//                                          made, and the first report of its own object
 //   settled WINDOW                         compares the window now with its snapshot taken
 //                                          at its first damage
 //   popup TIMEOUT_MS                       an override-redirect window mapped after the mark
@@ -105,11 +108,16 @@ struct Win {
     int damages = 0;                    // DamageNotify events since the window appeared
     Nanos first_damage = 0;
     XRectangle first_area{};            // the bounds of that first drawing
+    // The first drawing on the screen within the window once it is mapped, from the damage
+    // object of the whole screen, which is never late.
+    Nanos drawn = 0;
+    XRectangle drawn_area{};            // in the window's coordinates
     XImage* snapshot = nullptr;
 };
 
 Display* dpy = nullptr;
 Window root = 0;
+Damage screen_damage = 0;  // the root window's: every drawing on the screen, rectangle by rectangle
 int damage_event = 0;
 Atom net_wm_name = 0, utf8_string = 0;
 std::map<Window, Win> windows;
@@ -196,6 +204,22 @@ void handle(const XEvent& ev, Nanos at)
     }
     if (ev.type == damage_event + XDamageNotify) {
         const auto& e = reinterpret_cast<const XDamageNotifyEvent&>(ev);
+        if (e.damage == screen_damage) {
+            // Mapping a window draws nothing (Qt's windows have no background); the first
+            // drawing within a mapped window's place after its MapNotify, which the server
+            // sent before it, is the window's first frame.
+            for (auto& [id, w] : windows) {
+                if (!w.mapped || w.drawn || e.area.x + e.area.width <= w.x
+                    || e.area.x >= w.x + w.w || e.area.y + e.area.height <= w.y
+                    || e.area.y >= w.y + w.h)
+                    continue;
+                w.drawn = at;
+                w.drawn_area = e.area;
+                w.drawn_area.x = short(e.area.x - w.x);
+                w.drawn_area.y = short(e.area.y - w.y);
+            }
+            return;
+        }
         auto it = windows.find(e.drawable);
         if (it == windows.end())
             return;
@@ -390,7 +414,7 @@ std::string first(const std::vector<std::string>& f)
     std::map<Window, bool> named;  // the title is read once per window
     for (;;) {
         for (auto& [id, w] : windows) {
-            if (w.created < mark || w.damages == 0)
+            if (w.created < mark || !w.drawn)
                 continue;
             auto it = named.find(id);
             if (it == named.end())
@@ -409,11 +433,12 @@ std::string first(const std::vector<std::string>& f)
                 if (other.created >= mark)
                     earliest = std::min(earliest, other.created);
             char s[64];
-            std::snprintf(s, sizeof s, "%.3f ", ms(w.first_damage - mark));
-            char rest[160];
-            std::snprintf(rest, sizeof rest, " %d %d %d %d %.3f %.3f %.3f", w.first_area.x,
-                          w.first_area.y, w.first_area.width, w.first_area.height,
-                          ms(w.created - mark), ms(w.mapped_at - mark), ms(earliest - mark));
+            std::snprintf(s, sizeof s, "%.3f ", ms(w.drawn - mark));
+            char rest[192];
+            std::snprintf(rest, sizeof rest, " %d %d %d %d %.3f %.3f %.3f %.3f", w.drawn_area.x,
+                          w.drawn_area.y, w.drawn_area.width, w.drawn_area.height,
+                          ms(w.created - mark), ms(w.mapped_at - mark), ms(earliest - mark),
+                          w.damages ? ms(w.first_damage - mark) : -1.0);
             return s + geometry(w) + " " + (w.mapped_before_damage ? "1" : "0") + rest;
         }
         if (now() > deadline)
@@ -703,9 +728,11 @@ std::string selftest()
         if (windows.count(id)) {
             const Win& w = windows[id];
             after = w.damages;
-            // The report gives the bounds of the drawing itself.
-            if (w.damages > 0 && (w.first_area.x != 10 || w.first_area.y != 12
-                                  || w.first_area.width != 20 || w.first_area.height != 8))
+            // The report gives the bounds of the drawing itself, and so does the screen's.
+            auto is_drawing = [](const XRectangle& r) {
+                return r.x == 10 && r.y == 12 && r.width == 20 && r.height == 8;
+            };
+            if (put && (!is_drawing(w.first_area) || !w.drawn || !is_drawing(w.drawn_area)))
                 after = -2;
         }
         XDestroyWindow(dpy, id);
@@ -839,6 +866,7 @@ int main()
     net_wm_name = XInternAtom(dpy, "_NET_WM_NAME", False);
     utf8_string = XInternAtom(dpy, "UTF8_STRING", False);
     XSelectInput(dpy, root, SubstructureNotifyMask);
+    screen_damage = XDamageCreate(dpy, root, XDamageReportRawRectangles);
     // Xvfb draws the pointer's sprite into the windows under it, which damages them at every
     // motion; a hidden pointer leaves the windows' damage to their clients, as a hardware
     // cursor does.

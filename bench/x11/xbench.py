@@ -186,15 +186,19 @@ class Run:
         ms, window = float(fields[0]), Window(fields[1:6])
         if not timed:
             return None, window
-        # The window's damage object was made before the window was mapped (one made on a
-        # mapped window reports the whole window at once, drawn or not), and the drawing
-        # reported first covers the whole window, as the first frame of a new window does
-        # (a smaller one would be the pointer's sprite or a part of a frame).
-        if fields[6] == "1":
-            raise Failure("%s was mapped before the agent saw it made" % title)
+        # The first drawing after the map covers the whole window, as the first frame of a
+        # new window does (a smaller one would be a part of a frame), and the window's own
+        # damage object reports the same drawing, unless it was made once the window was
+        # mapped already (then its first report is the whole window, drawn or not).
         area = tuple(int(v) for v in fields[7:11])
         if area != (0, 0, window.w, window.h):
             raise Failure("the first drawing into %s covers %s, not the whole window" % (title, area))
+        own = float(fields[14])
+        if fields[6] == "1":
+            self.bench.late += 1
+        elif abs(own - ms) > 0.5:
+            raise Failure("%s: the screen's first drawing at %.3f ms, the window's own at %.3f"
+                          % (title, ms, own))
         # The stages on the way, at the X server: the first window of the process (its
         # toolkit connected), this window made, mapped, and drawn into.
         window.earliest, window.made, window.mapped = (float(fields[i]) for i in (13, 11, 12))
@@ -283,6 +287,7 @@ class Bench:
         self.notes = []
         self.pending_checks = []
         self.frames = {}        # kind of window -> shares of the first frame as settled
+        self.late = 0           # windows whose own damage object came after their map
         self.agent = None
         self.size = None
         self.lock = threading.Lock()
@@ -888,6 +893,7 @@ def measure(bench, s, args):
     attempt(bench, "warm-up", bench.program_timing)
     attempt(bench, "warm-up", bench.floor_timing)
     bench.frames.clear()
+    bench.late = 0
     for p in range(args.passes):
         print("%s: pass %d of %d" % (label, p + 1, args.passes), file=sys.stderr, flush=True)
         for _ in range(args.runs):
@@ -946,7 +952,10 @@ def main():
         print("First frames checked: %d, each the new window's own ground colour; share of its"
               " pixels already as in the settled window: lowest %.3f, median %.3f."
               % (len(frames), frames[0], statistics.median(frames)))
-        print("X server self-test: %s." % ", ".join(selftest), flush=True)
+        print("X server self-test: %s." % ", ".join(selftest))
+        print("Windows timed by the screen's account alone, their own damage object having come"
+              " after their map: %d." % bench.late, flush=True)
+        bench.late = 0
     if args.explain:
         explain(bench, sizes[0])
     for n in bench.notes:
