@@ -8,10 +8,10 @@
 // (a child of the root: there is no window manager) is drawn into first once its client has
 // mapped it and had the Expose; the first drawing within its place after its MapNotify is
 // its first frame as the X server saw it. Each window also gets a damage object of its own on
-// its CreateNotify: its first report must agree, and it tells later drawing into the window
-// (arm, changed). One made on a window that is mapped already reports the whole window at
-// once, drawn or not, so such a window is reported as late and only the screen's account of
-// it holds.
+// its CreateNotify, whose first report is the first drawing into the window, and which tells
+// later drawing into it (arm, changed). One made on a window that is mapped already reports
+// the whole window at once, drawn or not, so such a window is reported as late and only the
+// screen's account of it holds.
 //
 //   clearenv | setenv NAME VALUE           the environment of the programs started next
 //   spawn LOG CWD PROGRAM ARGS...          starts a program; sets the mark; "ok PID"
@@ -145,8 +145,9 @@ void track(Window id, int x, int y, int w, int h, bool override_redirect, Nanos 
     // Bounding box: one report when the damage region first grows from empty, with the
     // bounds of that drawing (the non-empty level reports the whole window instead).
     win.damage = XDamageCreate(dpy, id, trace ? XDamageReportRawRectangles : XDamageReportBoundingBox);
-    // Mapped already when the server made the damage object: its first drawing might have
-    // come before. Never seen with Qt, which maps well after creating; reported if it is.
+    // Mapped already when the server made the damage object (the client's requests from
+    // creating to mapping came in one batch, or the agent was late): its first report is
+    // then the whole window, drawn or not.
     XWindowAttributes attributes;
     win.mapped_before_damage = XGetWindowAttributes(dpy, id, &attributes)
         && attributes.map_state != IsUnmapped;
@@ -177,6 +178,8 @@ void handle(const XEvent& ev, Nanos at)
         return;
     }
     case UnmapNotify: {
+        if (trace)
+            std::fprintf(stderr, "unmap %lu +%.3f ms\n", ev.xunmap.window, ms(at - mark));
         auto it = windows.find(ev.xunmap.window);
         if (it != windows.end())
             it->second.mapped = false;
@@ -205,6 +208,9 @@ void handle(const XEvent& ev, Nanos at)
     if (ev.type == damage_event + XDamageNotify) {
         const auto& e = reinterpret_cast<const XDamageNotifyEvent&>(ev);
         if (e.damage == screen_damage) {
+            if (trace)
+                std::fprintf(stderr, "screen +%.3f ms %dx%d+%d+%d%s\n", ms(at - mark), e.area.width,
+                             e.area.height, e.area.x, e.area.y, e.more ? " more" : "");
             // Mapping a window draws nothing (Qt's windows have no background); the first
             // drawing within a mapped window's place after its MapNotify, which the server
             // sent before it, is the window's first frame.

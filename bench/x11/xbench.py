@@ -187,18 +187,22 @@ class Run:
         if not timed:
             return None, window
         # The first drawing after the map covers the whole window, as the first frame of a
-        # new window does (a smaller one would be a part of a frame), and the window's own
-        # damage object reports the same drawing, unless it was made once the window was
-        # mapped already (then its first report is the whole window, drawn or not).
+        # new window does (a smaller one would be a part of a frame). The window's own damage
+        # object times it, unless it was made once the window was mapped already (then its
+        # first report is the whole window, drawn or not) and the screen's account stands
+        # alone. The screen's report of the same drawing may come a little later (on a busy
+        # machine the server writes the two apart), never earlier.
         area = tuple(int(v) for v in fields[7:11])
         if area != (0, 0, window.w, window.h):
             raise Failure("the first drawing into %s covers %s, not the whole window" % (title, area))
         own = float(fields[14])
         if fields[6] == "1":
             self.bench.late += 1
-        elif abs(own - ms) > 0.5:
+        elif not -0.5 <= ms - own <= 10:
             raise Failure("%s: the screen's first drawing at %.3f ms, the window's own at %.3f"
                           % (title, ms, own))
+        else:
+            ms = own
         # The stages on the way, at the X server: the first window of the process (its
         # toolkit connected), this window made, mapped, and drawn into.
         window.earliest, window.made, window.mapped = (float(fields[i]) for i in (13, 11, 12))
