@@ -1,14 +1,27 @@
-// The floor of start-up: a program that links only Qt Widgets and opens one bare
-// full-screen window with one label. It writes "painted <peak resident kB>" on its standard
-// output once the window's first frame is drawn, and ends.
+// The floor: the fastest that Qt Widgets does what the program does, in a program that links
+// only Qt Widgets.
+//
+//   kanji_bench_floor
+//       one bare full-screen window with one label; writes "painted <peak resident kB>" on
+//       its standard output once the window's first frame is drawn, and ends;
+//   kanji_bench_floor --stay
+//       the same window, which stays; a click on it opens the next bare full-screen window
+//       with one label and closes itself, and so on ("floor 1", "floor 2", ...);
+//   kanji_bench_floor --stroke X Y WIDTH HEIGHT PEN
+//       a bare full-screen window with a bare widget at that place that draws one line per
+//       mouse move with the button held into its image, PEN pixels wide, white on green,
+//       antialiased with round ends as the board draws, and repaints the line's rectangle.
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -51,17 +64,108 @@ private:
     bool m_seen = false;
 };
 
+// A bare full-screen window with one label, in Japanese as every screen of the program
+// shows, so that the same typefaces are loaded.
+void dress(QWidget& window, const QString& title)
+{
+    window.setWindowTitle(title);
+    auto* label = new QLabel(QStringLiteral("もんだいをえらんでね"), &window);
+    label->setGeometry(100, 100, 600, 60);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+}
+
+// One window of the chain: a click opens the next and closes this one, as the program's
+// windows hand over to each other. Every other window has another ground colour, so that a
+// look at the screen tells the new one from the old.
+class ChainWindow : public QWidget {
+public:
+    explicit ChainWindow(int number) : m_number(number)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        if (number % 2 == 0) {
+            QPalette p = palette();
+            p.setColor(QPalette::Window, QColor(255, 255, 128));
+            setPalette(p);
+        }
+        dress(*this, QStringLiteral("floor %1").arg(number));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        (new ChainWindow(m_number + 1))->show();
+        close();
+    }
+
+private:
+    int m_number;
+};
+
+// The bare widget of the stroke floor: one line per move into its image, the line's
+// rectangle repainted.
+class LineWidget : public QWidget {
+public:
+    LineWidget(QWidget* parent, QRect place, int pen) : QWidget(parent), m_image(place.size(), QImage::Format_RGB32)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(place);
+        m_image.fill(QColor(0, 128, 0));
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { m_last = event->position(); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton))
+            return;
+        const QPointF to = event->position();
+        m_painter.drawLine(m_last, to);
+        const qreal grow = m_painter.pen().widthF() / 2 + 1;
+        update(QRectF(m_last, to).normalized().adjusted(-grow, -grow, grow, grow).toAlignedRect());
+        m_last = to;
+    }
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.drawImage(event->rect(), m_image, event->rect());
+    }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    QPointF m_last;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    const bool stroke = argc == 7 && std::strcmp(argv[1], "--stroke") == 0;
+    const bool stay = argc == 2 && std::strcmp(argv[1], "--stay") == 0;
+    // Every point of a fast stroke reaches the widget, as the program has it.
+    if (stroke)
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication application(argc, argv);
+    if (stay) {
+        (new ChainWindow(1))->show();
+        return application.exec();
+    }
+    if (stroke) {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("floor stroke"));
+        window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        new LineWidget(&window, QRect(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5])),
+                       atoi(argv[6]));
+        window.show();
+        return application.exec();
+    }
     QWidget window;
-    window.setWindowTitle(QStringLiteral("floor"));
-    // Japanese text, as every screen of the program shows: the same typefaces are loaded.
-    auto* label = new QLabel(QStringLiteral("もんだいをえらんでね"), &window);
-    label->setGeometry(100, 100, 600, 60);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    dress(window, QStringLiteral("floor"));
     FirstFrame watch(&window);
     window.show();
     return application.exec();

@@ -5,8 +5,10 @@
 #                            input method (ibus with mozc) and a window manager to type
 #                            through, the dictionaries and readers that check the bundled
 #                            problem sets, and clang with its sanitizer and libFuzzer runtimes
-#   install-deps.sh --bench  that, plus what the benchmark needs (scripts/bench.sh): Google
-#                            Benchmark, and an X server for its --x11 runs
+#   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
+#                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
+#                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
+#                            at the X server (--x11)
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
@@ -17,7 +19,8 @@ case "${1:-}" in
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev) ;;
   --bench)
-    packages+=(libbenchmark-dev xvfb x11-utils) ;;
+    packages+=(libbenchmark-dev xvfb x11-utils python3 dbus-daemon strace xtrace
+               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
