@@ -1,13 +1,34 @@
 #include "platform/look.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QPalette>
 #include <QWidget>
 
 namespace platform {
 
+QString system_face(const QString& name)
+{
+    static QHash<QString, QString> known;
+    auto it = known.constFind(name);
+    if (it != known.constEnd())
+        return *it;
+    QString found = name;
+    if (!QFontDatabase::hasFamily(name)) {
+        for (const QString& substitute : QFont::substitutes(name)) {
+            if (QFontDatabase::hasFamily(substitute)) {
+                found = substitute;
+                break;
+            }
+        }
+    }
+    known.insert(name, found);
+    return found;
+}
+
 QFont face(const QString& family, qreal points, bool bold)
 {
-    QFont font(family);
+    QFont font(system_face(family));
     if (points > 0)
         font.setPointSizeF(points);
     font.setBold(bold);
@@ -18,7 +39,7 @@ void apply_typeface(QWidget* widget, const QString& name, bool bold, bool italic
 {
     QFont font = widget->font();
     if (!name.isEmpty())
-        font.setFamily(name);
+        font.setFamily(system_face(name));
     font.setBold(bold);
     font.setItalic(italic);
     widget->setFont(font);

@@ -1,8 +1,6 @@
 #pragma once
-// Looks the windows share: the graphical style of buttons and option buttons (a face in the
-// button's own background colour with an outset border that turns inset while it is pressed
-// or, for an option, selected), typefaces given by name, size and weight, text colours, and
-// menu items named as the windows' handlers know them.
+// Looks the windows share: typefaces given by name, size and weight, text colours, and menu
+// items named as the windows' handlers know them.
 
 #include <QAction>
 #include <QColor>
@@ -19,6 +17,13 @@ namespace platform {
 inline const QString kMincho = QStringLiteral("ＭＳ 明朝");
 inline const QString kGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
+
+// The installed family that `name` is drawn with: `name` itself when the system has it, else
+// the first of its substitutes that the system has (a Windows name maps to the face start-up
+// gave it), else `name`. Fonts are made with this family, so that Qt finds the face at once
+// instead of searching the system's fallbacks for a family it does not have, which is the
+// same face at many times the cost.
+QString system_face(const QString& name);
 
 // A typeface; a size of 0 keeps the default size (for controls sized later by a layout).
 QFont face(const QString& family, qreal points = 0, bool bold = false);

@@ -177,8 +177,8 @@ void frmmondai::build_controls()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     setCentralWidget(area);
-    area->setFont(QFont(platform::kPGothic));
-    const QFont mincho(platform::kMincho);
+    area->setFont(platform::face(platform::kPGothic));
+    const QFont mincho = platform::face(platform::kMincho);
 
     auto make_label = [area](const char* name, const QString& caption, bool centred) {
         auto* label = new QLabel(caption, area);

@@ -122,7 +122,7 @@ void frmkanjiy1::build_controls()
     auto* area = new QWidget(page);
     area->setObjectName(QStringLiteral("area"));
     m_area = area;
-    area->setFont(QFont(platform::kPGothic));
+    area->setFont(platform::face(platform::kPGothic));
 
     auto make_label = [area](const char* name, const QString& caption) {
         auto* label = new QLabel(caption, area);

@@ -103,7 +103,7 @@ void frmhyosi::build_controls()
     QWidget* area = m_stage;
     const QString pgothic = platform::kPGothic;
     const QString gothic = platform::kGothic;
-    area->setFont(QFont(pgothic));
+    area->setFont(platform::face(pgothic));
 
     auto make_button = [area](const char* name, const QString& caption, QColor face,
                               QColor text = QColor(0, 0, 0)) {

@@ -146,7 +146,7 @@ void frmkanjik::build_controls()
     area->setObjectName(QStringLiteral("area"));
     m_area = area;
     const QString mincho = platform::kMincho;
-    area->setFont(QFont(mincho, 12));
+    area->setFont(platform::face(mincho, 12));
 
     auto make_label = [area](const char* name, Qt::Alignment alignment) {
         auto* label = new QLabel(area);
