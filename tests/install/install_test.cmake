@@ -1,5 +1,6 @@
 # cmake -DMODE=fresh|over -DBUILD=<build dir> -DSOURCE=<source dir> -DEXECUTABLE=<built kanji3>
-#       -DWORK=<scratch dir> [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
+#       -DCHART_PLUGIN=<built kanji3_chart.so> -DWORK=<scratch dir>
+#       [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
 #
 # fresh: installs into an empty prefix and checks that the program folder holds exactly what
 #        a first start needs, byte for byte, and the desktop entry and icon.
@@ -68,6 +69,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 expect_same("${app}/kanji3" "${EXECUTABLE}" "executable")
+expect_same("${app}/kanji3_chart.so" "${CHART_PLUGIN}" "the chart's plugin")
 foreach(name seikai.wav matigai.wav)
   expect_same("${app}/${name}" "${SOURCE}/resources/${name}" "sound")
 endforeach()
@@ -85,7 +87,8 @@ if(MODE STREQUAL "fresh")
 
   # Nothing else: no learner's results, no other set, no leftovers of the build.
   file(GLOB present RELATIVE "${app}" "${app}/*")
-  set(wanted kanji3 seikai.wav matigai.wav yomisettei.dat kanji23.dat k3siyou.dat ${bundled})
+  set(wanted kanji3 kanji3_chart.so seikai.wav matigai.wav yomisettei.dat kanji23.dat k3siyou.dat
+      ${bundled})
   list(SORT present)
   list(SORT wanted)
   if(NOT present STREQUAL wanted)
