@@ -1,0 +1,103 @@
+#include "records/frmnigate.h"
+
+#include "platform/look.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString share(int missed, int asked)
+{
+    return QStringLiteral("%1／%2").arg(missed).arg(asked);
+}
+
+} // namespace
+
+frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmnigate"));
+    setWindowTitle(QStringLiteral("にがてなかんじ"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(platform::face(platform::kPGothic, 10));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* lblsetumei = new QLabel(weak.isEmpty()
+                                      ? QStringLiteral("まちがえた かんじは まだ ありません。")
+                                      : QStringLiteral("まちがえた 回数が 多い じゅんです。"),
+                                  this);
+    lblsetumei->setObjectName(QStringLiteral("lblsetumei"));
+    layout->addWidget(lblsetumei);
+
+    auto* list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("lstnigate"));
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setHeaderLabels({QStringLiteral("かんじ"), QStringLiteral("まちがえた"), QStringLiteral("出た"),
+                           QStringLiteral("かく まちがえた／出た"), QStringLiteral("よむ まちがえた／出た")});
+    int kaki_missed = 0;
+    int yomi_missed = 0;
+    for (const data::TallyEntry& entry : weak) {
+        auto* row = new QTreeWidgetItem(list, {entry.answer, QString::number(entry.missed()),
+                                               QString::number(entry.asked()),
+                                               share(entry.kaki_missed, entry.kaki_asked),
+                                               share(entry.yomi_missed, entry.yomi_asked)});
+        row->setFont(0, platform::face(platform::kMincho, 16));
+        for (int column = 1; column < 5; ++column)
+            row->setTextAlignment(column, Qt::AlignCenter);
+        kaki_missed += entry.kaki_missed;
+        yomi_missed += entry.yomi_missed;
+    }
+    list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(list, 1);
+
+    // The drill of the practice run: the one missed more often comes first.
+    auto* kinds = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    auto make_option = [&](const char* name, const QString& caption) {
+        auto* option = new QPushButton(caption, this);
+        option->setObjectName(QString::fromLatin1(name));
+        option->setCheckable(true);
+        option->setAutoDefault(false);
+        option->setStyleSheet(platform::graphical_button_style(QColor(0, 255, 255)));
+        group->addButton(option);
+        kinds->addWidget(option);
+        return option;
+    };
+    opkaki = make_option("opkaki", QStringLiteral("かく"));
+    QPushButton* opyomi = make_option("opyomi", QStringLiteral("よむ"));
+    (yomi_missed > kaki_missed ? opyomi : opkaki)->setChecked(true);
+    kinds->addStretch(1);
+    layout->addLayout(kinds);
+
+    auto* buttons = new QHBoxLayout;
+    auto* cmdrensyu = new QPushButton(QStringLiteral("にがてなかんじをれんしゅう"), this);
+    cmdrensyu->setObjectName(QStringLiteral("cmdrensyu"));
+    cmdrensyu->setStyleSheet(platform::graphical_button_style(QColor(255, 255, 0)));
+    cmdrensyu->setEnabled(!weak.isEmpty());
+    cmdrensyu->setDefault(true);
+    connect(cmdrensyu, &QPushButton::clicked, this, &frmnigate::cmdrensyu_click);
+    auto* cmdtojiru = new QPushButton(QStringLiteral("とじる"), this);
+    cmdtojiru->setObjectName(QStringLiteral("cmdtojiru"));
+    cmdtojiru->setAutoDefault(false);
+    cmdtojiru->setStyleSheet(platform::graphical_button_style(QColor(0, 255, 0)));
+    connect(cmdtojiru, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cmdrensyu);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdtojiru);
+    layout->addLayout(buttons);
+
+    resize(520, 420);
+}
+
+void frmnigate::cmdrensyu_click()
+{
+    m_kind = opkaki->isChecked();
+    accept();
+}
