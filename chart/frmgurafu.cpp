@@ -1,5 +1,6 @@
 #include "chart/frmgurafu.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
@@ -89,12 +90,15 @@ QChartView* frmgurafu::build_chart()
     across->setTickType(QValueAxis::TicksDynamic);
     across->setTickAnchor(step == 1 ? 1 : 0);
     across->setTickInterval(step);
-    auto* up = new QValueAxis(chart);
+    // The unit on every label up the side ("0点" to "100点"): a title there would stand on
+    // its side, and a value axis's label format keeps to Latin-1.
+    auto* up = new QCategoryAxis(chart);
     up->setObjectName(QStringLiteral("axis_ten"));
-    up->setTitleText(QStringLiteral("点"));
-    up->setLabelFormat(QStringLiteral("%d"));
+    up->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    up->setStartValue(0);
+    for (int points = 0; points <= 100; points += 10)
+        up->append(QString::number(points) + u'点', points);
     up->setRange(0, 100);
-    up->setTickCount(11);
     chart->addAxis(across, Qt::AlignBottom);
     chart->addAxis(up, Qt::AlignLeft);
 

@@ -12,6 +12,10 @@
 
 namespace {
 
+// Buttons a child's finger can find: the two drills and the two ways out.
+constexpr QSize kOptionSize(90, 36);
+constexpr int kButtonHeight = 44;
+
 QString share(int missed, int asked)
 {
     return QStringLiteral("%1／%2").arg(missed).arg(asked);
@@ -25,7 +29,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     setWindowTitle(QStringLiteral("にがてなかんじ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFont(platform::face(platform::kPGothic, 10));
+    setFont(platform::face(platform::kPGothic, 11));
 
     auto* layout = new QVBoxLayout(this);
     auto* lblsetumei = new QLabel(weak.isEmpty()
@@ -39,6 +43,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     list->setObjectName(QStringLiteral("lstnigate"));
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFocusPolicy(Qt::NoFocus);
     list->setHeaderLabels({QStringLiteral("かんじ"), QStringLiteral("まちがえた"), QStringLiteral("出た"),
                            QStringLiteral("かく まちがえた／出た"), QStringLiteral("よむ まちがえた／出た")});
     int kaki_missed = 0;
@@ -59,6 +64,9 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
 
     // The drill of the practice run: the one missed more often comes first.
     auto* kinds = new QHBoxLayout;
+    auto* lbldrill = new QLabel(QStringLiteral("れんしゅうの しかた："), this);
+    lbldrill->setObjectName(QStringLiteral("lbldrill"));
+    kinds->addWidget(lbldrill);
     auto* group = new QButtonGroup(this);
     auto make_option = [&](const char* name, const QString& caption) {
         auto* option = new QPushButton(caption, this);
@@ -66,6 +74,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
         option->setCheckable(true);
         option->setAutoDefault(false);
         option->setStyleSheet(platform::graphical_button_style(QColor(0, 255, 255)));
+        option->setMinimumSize(kOptionSize);
         group->addButton(option);
         kinds->addWidget(option);
         return option;
@@ -82,18 +91,22 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     cmdrensyu->setStyleSheet(platform::graphical_button_style(QColor(255, 255, 0)));
     cmdrensyu->setEnabled(!weak.isEmpty());
     cmdrensyu->setDefault(true);
+    cmdrensyu->setMinimumHeight(kButtonHeight);
+    cmdrensyu->setFont(platform::face(platform::kPGothic, 12, true));
+    cmdrensyu->setMinimumWidth(QFontMetrics(cmdrensyu->font()).horizontalAdvance(cmdrensyu->text()) + 32);
     connect(cmdrensyu, &QPushButton::clicked, this, &frmnigate::cmdrensyu_click);
     auto* cmdtojiru = new QPushButton(QStringLiteral("とじる"), this);
     cmdtojiru->setObjectName(QStringLiteral("cmdtojiru"));
     cmdtojiru->setAutoDefault(false);
     cmdtojiru->setStyleSheet(platform::graphical_button_style(QColor(0, 255, 0)));
+    cmdtojiru->setMinimumSize(kOptionSize.width(), kButtonHeight);
     connect(cmdtojiru, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cmdrensyu);
     buttons->addStretch(1);
     buttons->addWidget(cmdtojiru);
     layout->addLayout(buttons);
 
-    resize(520, 420);
+    resize(560, 460);
 }
 
 void frmnigate::cmdrensyu_click()

@@ -7,6 +7,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/offscreen_main.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
@@ -121,12 +122,14 @@ void tst_chart::each_drill_a_line_and_the_latest_marked()
 
     // 回目 along the bottom over every record, 0 to 100 点 up the side.
     auto* across = qobject_cast<QValueAxis*>(kaki->attachedAxes().value(0));
-    auto* up = qobject_cast<QValueAxis*>(kaki->attachedAxes().value(1));
+    auto* up = qobject_cast<QCategoryAxis*>(kaki->attachedAxes().value(1));
     QVERIFY(across && up);
     QCOMPARE(across->alignment(), Qt::AlignBottom);
     QCOMPARE(across->titleText(), u"回目"_s);
     QVERIFY(across->min() < 1 && across->max() >= 12 && across->max() < 13);
-    QCOMPARE(up->titleText(), u"点"_s);
+    QCOMPARE(up->alignment(), Qt::AlignLeft);
+    QCOMPARE(up->categoriesLabels(), (QStringList{u"0点"_s, u"10点"_s, u"20点"_s, u"30点"_s, u"40点"_s, u"50点"_s,
+                                                  u"60点"_s, u"70点"_s, u"80点"_s, u"90点"_s, u"100点"_s}));
     QCOMPARE(up->min(), 0.0);
     QCOMPARE(up->max(), 100.0);
 

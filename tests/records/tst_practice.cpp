@@ -157,6 +157,14 @@ QByteArray tally_file(const QList<data::TallyEntry>& entries)
     return sjis(data::tally_text(entries));
 }
 
+// Whether the whole caption of the named button or label fits its control.
+bool caption_fits(QWidget* window, const char* name)
+{
+    QWidget* control = child(window, name);
+    return QFontMetrics(control->font()).horizontalAdvance(text(window, name)) <= control->width()
+        && QFontMetrics(control->font()).height() <= control->height();
+}
+
 bool charts_loaded()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -245,6 +253,7 @@ void tst_practice::missed_problems_once_more()
     QVERIFY(qAbs(retry->height() - again->height()) <= 1);
     QCOMPARE(retry->font(), again->font());
     QCOMPARE(retry->styleSheet(), again->styleSheet());
+    QVERIFY(caption_fits(window, "cmdmatigai"));
     const QByteArray recorded = m_folder->read(kShared);
     const QByteArray tallied = m_folder->read(kSharedTally);
     QVERIFY(recorded.startsWith("1\r\n"));
@@ -269,6 +278,7 @@ void tst_practice::missed_problems_once_more()
     QCOMPARE(text(window, "Label2"), u"20"_s);
     QVERIFY(child(window, "lblseikai")->isVisible());
     QCOMPARE(text(window, "lblseikai"), u"3もんちゅう 2もん せいかい"_s);
+    QVERIFY(caption_fits(window, "lblseikai"));
     QVERIFY(child(window, "cmdmatigai")->isVisible());
     QVERIFY(child(window, "cmdkekka")->isVisible());
     QCOMPARE(m_folder->read(kShared), recorded);
@@ -401,6 +411,7 @@ void tst_practice::weak_kanji_listed_and_practised()
             }
             // The drill missed more often is chosen to begin with.
             QVERIFY(child<QPushButton>(weak, "opkaki")->isChecked());
+            QVERIFY(caption_fits(weak, "cmdrensyu"));
             click(weak, option.toLatin1().constData());
             click(weak, "cmdrensyu");
         });
