@@ -1,4 +1,4 @@
-// Practice beyond the specified runs, through the windows as a child uses them: the missed
+// Practice runs, through the windows as a child uses them: the missed
 // problems once more from the score screen, the kanji tally a recorded run leaves, the weak
 // kanji of the results window and the practice run over them, and the chart's plugin loaded
 // only when a chart is first shown.
