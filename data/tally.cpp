@@ -1,5 +1,6 @@
 #include "data/tally.h"
 
+#include "data/cp932.h"
 #include "data/text_record.h"
 
 #include <QRegularExpression>
@@ -19,11 +20,12 @@ bool keepable(const QString& answer)
     return !answer.isEmpty() && text_fault(answer) == TextFault::None;
 }
 
-// One line of the tally exactly as it is written: a quoted answer and four counts.
+// One line of the tally exactly as it is written: a quoted answer and four counts, each
+// without leading zeros.
 std::optional<TallyEntry> parse_line(const QString& line)
 {
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QStringLiteral("\"([^\"]*)\",(\\d+),(\\d+),(\\d+),(\\d+)")));
+        QStringLiteral("\"([^\"]*)\",(0|[1-9]\\d*),(0|[1-9]\\d*),(0|[1-9]\\d*),(0|[1-9]\\d*)")));
     const QRegularExpressionMatch match = form.match(line);
     if (!match.hasMatch() || !keepable(match.captured(1)))
         return std::nullopt;
@@ -60,7 +62,7 @@ TallyRead parse_tally(const ReadResult& file)
     lines.removeLast();
     if (lines.isEmpty())
         return {FileState::Damaged, {}};
-    static const QRegularExpression count_form(QRegularExpression::anchoredPattern(QStringLiteral("\\d+")));
+    static const QRegularExpression count_form(QRegularExpression::anchoredPattern(QStringLiteral("0|[1-9]\\d*")));
     bool counted = false;
     const qint64 count = count_form.match(lines.front()).hasMatch() ? lines.front().toLongLong(&counted) : -1;
     if (!counted || count != lines.size() - 1)
@@ -96,6 +98,7 @@ QString tally_text(const QList<TallyEntry>& entries)
 QList<TallyEntry> tallied(QList<TallyEntry> entries, bool kaki, const QStringList& asked,
                           const QStringList& missed)
 {
+    // Answers are compared, and kept, in their file form.
     const auto entry_of = [&entries](const QString& answer) -> TallyEntry& {
         for (TallyEntry& entry : entries)
             if (entry.answer == answer)
@@ -103,11 +106,11 @@ QList<TallyEntry> tallied(QList<TallyEntry> entries, bool kaki, const QStringLis
         entries.append({answer});
         return entries.back();
     };
-    for (const QString& answer : asked)
-        if (keepable(answer))
+    for (const QString& given : asked)
+        if (const QString answer = file_form(given); keepable(answer))
             ++(kaki ? entry_of(answer).kaki_asked : entry_of(answer).yomi_asked);
-    for (const QString& answer : missed)
-        if (keepable(answer))
+    for (const QString& given : missed)
+        if (const QString answer = file_form(given); keepable(answer))
             ++(kaki ? entry_of(answer).kaki_missed : entry_of(answer).yomi_missed);
     // A missed answer is an asked one; the counts keep to that whatever the caller gave.
     for (TallyEntry& entry : entries) {

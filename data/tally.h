@@ -47,8 +47,8 @@ TallyRead parse_tally(const ReadResult& file);
 QString tally_text(const QList<TallyEntry>& entries);
 
 // The tally after one run of the drill `kaki` (writing, else reading) that asked the answers
-// `asked` and missed the answers `missed` (each once per problem). Empty answers and answers
-// that the file cannot keep are left out.
+// `asked` and missed the answers `missed` (each once per problem), taken in their file form
+// (see file_form). Empty answers and answers that the file cannot keep are left out.
 QList<TallyEntry> tallied(QList<TallyEntry> entries, bool kaki, const QStringList& asked,
                           const QStringList& missed);
 

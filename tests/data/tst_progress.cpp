@@ -84,6 +84,8 @@ void tst_progress::damaged_tally_data()
     QTest::addRow("empty") << QByteArray();
     QTest::addRow("count not a number") << sjis("一\r\n");
     QTest::addRow("count in print form") << sjis(" 1 \r\n\"湖\",1,0,0,0\r\n");
+    QTest::addRow("count with a leading zero") << sjis("01\r\n\"湖\",1,0,0,0\r\n");
+    QTest::addRow("answer's count with a leading zero") << sjis("1\r\n\"湖\",01,0,0,0\r\n");
     QTest::addRow("fewer lines than the count") << sjis("2\r\n\"湖\",1,0,0,0\r\n");
     QTest::addRow("more lines than the count") << sjis("1\r\n\"湖\",1,0,0,0\r\n\"池\",1,0,0,0\r\n");
     QTest::addRow("no line end at the end") << sjis("1\r\n\"湖\",1,0,0,0");
@@ -121,6 +123,8 @@ void tst_progress::counting_a_run()
     const QList<TallyEntry> reading =
         data::tallied(writing, false, {QStringLiteral("湖"), QStringLiteral("池")}, {QStringLiteral("湖")});
     QCOMPARE(reading, (QList<TallyEntry>{{QStringLiteral("湖"), 3, 1, 2, 2}, {QStringLiteral("池"), 2, 1, 1, 0}}));
+    // An answer in another system's form of a character counts in the file's form.
+    QCOMPARE(data::tallied({}, true, {u"\u00AC"_s}, {u"\uFFE2"_s}), (QList<TallyEntry>{{u"\uFFE2"_s, 1, 1, 0, 0}}));
 }
 
 // Most missed first, both drills together; between equals the larger share of misses, then
