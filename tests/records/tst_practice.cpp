@@ -6,6 +6,7 @@
 #include "app/navigator.h"
 #include "data/app_state.h"
 #include "data/drill.h"
+#include "learners/frmsiyousya.h"
 #include "platform/chart_plugin.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
@@ -19,6 +20,7 @@
 #include "writing/frmkanjik.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -187,6 +189,7 @@ private slots:
     void weak_kanji_listed_and_practised_data();
     void weak_kanji_listed_and_practised();
     void weak_kanji_nowhere_in_the_sets();
+    void erasing_and_deleting_take_the_tally();
     void chart_library_loaded_only_for_a_chart();
 
 private:
@@ -461,6 +464,35 @@ void tst_practice::weak_kanji_nowhere_in_the_sets()
     });
     testing::trigger(&results, "mnunigate");
     QCOMPARE(m_services->messages.size(), 1);
+}
+
+// The results window's けす erases the tally with the records on show; the learner window's
+// 学習者を消す deletes the learner's tally with their results.
+void tst_practice::erasing_and_deleting_take_the_tally()
+{
+    const QByteArray tally = tally_file({{u"湖"_s, 1, 1, 0, 0}});
+    for (const QString& name : {u"k3たろう.dat"_s, u"k3はなこ.dat"_s, kShared})
+        m_folder->write(name, "0\r\n");
+    for (const QString& name : {u"k3たろう.kan"_s, u"k3はなこ.kan"_s, kSharedTally})
+        m_folder->write(name, tally);
+    m_folder->write(u"k3siyou.dat"_s, sjis(u" 2 \r\nたろう\r\nはなこ\r\n"_s));
+
+    auto* results = new frmkekka(m_folder->store(), {u"はなこ"_s, {}, {}});
+    results->show();
+    m_services->answers.enqueue(platform::Answer::Yes);
+    click(results, "cmdkesu");
+    QVERIFY(!m_folder->exists(u"k3はなこ.kan"_s));
+    QCOMPARE(m_folder->read(kSharedTally), tally);
+    QCOMPARE(m_folder->read(u"k3たろう.kan"_s), tally);
+
+    auto* learners = new frmsiyousya(m_folder->store());
+    learners->show();
+    QCOMPARE(child<QListWidget>(learners, "List1")->currentItem()->text(), u"たろう"_s);
+    m_services->answers.enqueue(platform::Answer::Yes);
+    click(learners, "cmddel");
+    QVERIFY(!m_folder->exists(u"k3たろう.kan"_s));
+    QVERIFY(!m_folder->exists(u"k3たろう.dat"_s));
+    QCOMPARE(m_folder->read(kSharedTally), tally);
 }
 
 // Neither start-up nor the results window loads Qt Charts: the chart's plugin comes with
