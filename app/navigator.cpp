@@ -11,6 +11,9 @@
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
+#include <optional>
+#include <utility>
+
 Navigator::Navigator(data::Store& store, QObject* parent) : QObject(parent), m_store(store) {}
 
 void Navigator::start()

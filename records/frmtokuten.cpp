@@ -151,9 +151,9 @@ void frmtokuten::place_parts(QSize inner)
 }
 
 // When the results table is in use, the run is appended to the chosen learner's results as
-// the screen opens; the button to look at the table shows only then.
-// A practice run is not recorded; the table can still be looked at. A run the table keeps
-// also goes into the kanji tally: the answers it asked and those it missed.
+// the screen opens, and a run the table keeps goes into the learner's kanji tally (the
+// answers it asked and those it missed); the button to look at the table shows only then. A
+// practice run is never recorded, though the table can still be looked at.
 void frmtokuten::record_run()
 {
     const data::AppState& s = data::app_state();
