@@ -8,7 +8,9 @@
 #   install-deps.sh --bench  that, plus what the benchmark needs (scripts/bench.sh): Google
 #                            Benchmark, and an X server for its --x11 runs
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev
+# Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
+packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
+          qt6-charts-dev libqt6opengl6-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 case "${1:-}" in
   --tests)
