@@ -1,6 +1,7 @@
 #include "app/navigator.h"
 
 #include "data/app_state.h"
+#include "data/practice.h"
 #include "data/store.h"
 #include "platform/services.h"
 #include "problems/frmmondai.h"
@@ -9,6 +10,9 @@
 #include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
+
+#include <optional>
+#include <utility>
 
 Navigator::Navigator(data::Store& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -33,7 +37,11 @@ void Navigator::replace(QWidget* next)
 void Navigator::open_title()
 {
     auto* title = new frmhyosi(m_store);
-    connect(title, &frmhyosi::start_drill, this, &Navigator::open_drill);
+    // A run started from the title asks the whole set.
+    connect(title, &frmhyosi::start_drill, this, [this] {
+        data::app_state().run_problems.clear();
+        open_drill();
+    });
     connect(title, &frmhyosi::make_problems, this, &Navigator::open_editor);
     connect(title, &frmhyosi::show_results, this, [this, title] {
         const data::AppState& s = data::app_state();
@@ -58,6 +66,22 @@ void Navigator::open_drill()
     }
 }
 
+void Navigator::open_practice(const data::ProblemSet& set, bool kaki)
+{
+    data::AppState& s = data::app_state();
+    s.kaki_mode = kaki;
+    s.problems = set;
+    s.run_problems = data::problems_of(set);
+    open_drill();
+}
+
+void Navigator::open_retry()
+{
+    data::AppState& s = data::app_state();
+    s.run_problems = s.run_missed;
+    open_drill();
+}
+
 void Navigator::open_editor()
 {
     auto* editor = new frmmondai(m_store);
@@ -72,11 +96,20 @@ void Navigator::open_score()
             [this, score](const ResultsRequest& request) { show_results(score, request); });
     connect(score, &frmtokuten::again, this, &Navigator::open_drill);
     connect(score, &frmtokuten::another_set, this, &Navigator::open_title);
+    connect(score, &frmtokuten::retry_missed, this, &Navigator::open_retry);
     replace(score);
 }
 
+// A practice run asked for from the results window starts once the window is closed.
 void Navigator::show_results(QWidget* over, const ResultsRequest& request)
 {
-    frmkekka results(m_store, request, over);
-    results.exec();
+    std::optional<std::pair<data::ProblemSet, bool>> practice;
+    {
+        frmkekka results(m_store, request, over);
+        connect(&results, &frmkekka::practise, this,
+                [&practice](const data::ProblemSet& set, bool kaki) { practice.emplace(set, kaki); });
+        results.exec();
+    }
+    if (practice)
+        open_practice(practice->first, practice->second);
 }

@@ -12,7 +12,10 @@
 class QWidget;
 struct ResultsRequest;
 
-namespace data { class Store; }
+namespace data {
+class Store;
+struct ProblemSet;
+}
 
 class Navigator : public QObject {
     Q_OBJECT
@@ -25,6 +28,10 @@ public:
 
     void open_title();
     void open_drill();  // the writing or the reading drill, as kaki_mode says
+    // A practice run of the drill `kaki` over the whole of `set` (the kanji a child keeps
+    // missing), or over the problems missed in the run that just ended.
+    void open_practice(const data::ProblemSet& set, bool kaki);
+    void open_retry();
     void open_editor();
     void open_score();
     void show_results(QWidget* over, const ResultsRequest& request);

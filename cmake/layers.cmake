@@ -10,7 +10,8 @@ endif()
 #   platform  the desktop's services: dialogs, messages, sounds, clock, looks, layout
 #   sound     the plugin that plays the sounds, loaded by platform in a thread of its own
 #   widgets   the program's own widgets: board, file lists, results grid
-#   windows   one folder each; a window opens only the dialogs that belong to it
+#   windows   one folder each; a window opens only the dialogs that belong to it (chart is
+#             the results window's chart, built as a plugin that only it loads)
 #   app       the navigator that opens and closes the windows, start-up and main()
 set(KANJI_LAYERS
   "data:"
@@ -23,6 +24,7 @@ set(KANJI_LAYERS
   "writing:data platform widgets handwriting"
   "reading:data platform widgets"
   "records:data platform widgets"
+  "chart:data platform"
   "title:data platform widgets learners"
   "app:data platform widgets learners problems writing reading records title")
 

@@ -7,6 +7,7 @@
 #include "data/problem_set.h"
 #include "data/settings.h"
 
+#include <QList>
 #include <QString>
 
 namespace data {
@@ -19,6 +20,14 @@ struct AppState {
     ProblemSet problems;        // the set loaded for a run, or being made in the editor
 
     qint16 score = 0;           // right answers of the current run
+    // The problems the next run asks, as indices into `problems`: empty for a run over the
+    // whole set, which is recorded; a practice run (the missed problems once more, or the
+    // kanji a child keeps missing) asks just these and is never recorded.
+    QList<int> run_problems;
+    // The run that ended last: the problems it asked, in asking order, and those it missed
+    // (marked × in the writing drill, a first check wrong in the reading drill).
+    QList<int> run_asked;
+    QList<int> run_missed;
     QString study_label;        // "かく,name" or "よむ,name": what the run studied
     qint16 pen_width = 0;       // 0 to 4, thinnest to thickest line on the writing board
     bool learner_chosen = false;
@@ -28,6 +37,10 @@ struct AppState {
     QString font_name;          // typeface of the drills' problem and answer text
     bool font_bold = false;
     bool font_italic = false;
+
+    bool practice_run() const { return !run_problems.isEmpty(); }
+    // The problems the next run asks: run_problems, or all ten of the set.
+    QList<int> next_run_problems() const;
 
     // The four fields that the settings file keeps.
     Settings settings() const { return {mondai_folder, font_name, font_bold, font_italic}; }

@@ -32,6 +32,7 @@ QString quoted(const QString& name)
 // What a data file is called in a message: "成績のファイル「kanji23.dat」".
 QString results_named(const QString& file) { return QStringLiteral("成績のファイル") + quoted(file); }
 QString roster_named() { return QStringLiteral("学習者のリスト") + quoted(QString::fromLatin1(kLearnerListFile)); }
+QString tally_named(const QString& file) { return QStringLiteral("かんじの記録のファイル") + quoted(file); }
 QString settings_named() { return QStringLiteral("設定のファイル") + quoted(QString::fromLatin1(kSettingsFileName)); }
 
 const QString kResultsNotKept = QStringLiteral("成績は保存されていません。");
@@ -40,6 +41,9 @@ const QString kCannotRecord = QStringLiteral("このままでは成績を記録�
 const QString kLearnerNotAdded = QStringLiteral("学習者はふえていません。");
 const QString kLearnerNotDeleted = QStringLiteral("学習者は消えていません。");
 const QString kSettingsNotKept = QStringLiteral("設定は保存されていません。");
+const QString kTallyNotKept = QStringLiteral("この回のかんじの記録はつけていません。");
+const QString kTallyNotErased = QStringLiteral("かんじの記録は消えていません。");
+const QString kCannotTally = QStringLiteral("このままではかんじの記録をつけられません。");
 
 QString moved_aside_message(const QString& named, const QString& moved, const QString& afterwards)
 {
@@ -186,6 +190,9 @@ bool Store::is_data_file(QStringView name)
     // The learner list and each learner's results: "k3" + name + ".dat".
     if (name.startsWith(u"k3") && ends(".dat"))
         return true;
+    // The kanji tallies: everyone's and each learner's, "k3" + name + ".kan".
+    if (name == QLatin1StringView(kSharedTallyFile) || (name.startsWith(u"k3") && ends(".kan")))
+        return true;
     // Sets the problem editor saved into the data folder.
     return ends(".ka3");
 }
@@ -251,6 +258,14 @@ QStringList Store::default_problem_folders() const
 QString Store::own_sets_folder() const
 {
     return m_data;
+}
+
+QStringList Store::set_folders(const QString& mondai_folder) const
+{
+    QStringList folders;
+    if (mondai_folder != QLatin1String(kAppPathToken) && folder_usable(mondai_folder))
+        folders << mondai_folder;
+    return folders + default_problem_folders();
 }
 
 Outcome Store::save_problem_set(const QString& path, const ProblemSet& set)
@@ -426,6 +441,79 @@ Outcome Store::erase_records(const Learner& learner)
     if (error != WriteError::None) {
         outcome.ok = false;
         outcome.messages << write_error_message(error, results_named(file), kResultsNotErased);
+        return outcome;
+    }
+    // The tally goes with the records; a damaged one is kept aside rather than removed.
+    const QString tally = tally_file_name(learner);
+    TallyRead now_tally;
+    if (read_for_change(tally, outcome.messages, now_tally, kTallyNotErased)
+        && now_tally.state == FileState::Ok && !remove_file(data_file(tally)))
+        outcome.messages << tally_named(tally) + QStringLiteral("を消せませんでした。");
+    return outcome;
+}
+
+// ---- kanji tally ------------------------------------------------------------------------
+
+bool Store::read_for_change(const QString& file, QStringList& messages, TallyRead& tally,
+                            const QString& consequence)
+{
+    const QString path = data_file(file);
+    tally = parse_tally(read_text_file(path));
+    switch (tally.state) {
+    case FileState::Ok:
+    case FileState::Missing:
+        return true;
+    case FileState::Link:
+        messages << link_message(tally_named(file), consequence);
+        return false;
+    case FileState::Damaged:
+        break;
+    }
+    const QString moved = move_aside(path);
+    if (moved.isEmpty()) {
+        messages << unmovable_message(tally_named(file), consequence);
+        return false;
+    }
+    messages << moved_aside_message(tally_named(file), moved,
+                                    QStringLiteral("かんじの記録は新しくつけはじめます。"));
+    tally = {FileState::Missing, {}};
+    return true;
+}
+
+TallyView Store::read_tally(const Learner& learner)
+{
+    TallyView view;
+    if (!learner_usable(learner, view.messages))
+        return view;
+    const QString file = tally_file_name(learner);
+    TallyRead read = parse_tally(read_text_file(data_file(file), LinkPolicy::inside(m_data)));
+    if (read.state == FileState::Damaged) {
+        const auto held = lock(view.messages, kCannotTally);
+        if (!held || !read_for_change(file, view.messages, read, kCannotTally))
+            read.entries.clear();
+    }
+    view.entries = read.entries;
+    return view;
+}
+
+Outcome Store::tally_run(const Learner& learner, bool kaki, const QStringList& asked,
+                         const QStringList& missed)
+{
+    if (QStringList refused; !learner_usable(learner, refused))
+        return {false, refused};
+    const QString file = tally_file_name(learner);
+    Outcome outcome;
+    const auto held = lock(outcome.messages, kTallyNotKept);
+    TallyRead now;
+    if (!held || !read_for_change(file, outcome.messages, now, kTallyNotKept))
+        return {false, outcome.messages};
+    const QList<TallyEntry> entries = tallied(now.entries, kaki, asked, missed);
+    if (entries == now.entries)
+        return outcome;
+    const WriteError error = write_text_file(data_file(file), tally_text(entries));
+    if (error != WriteError::None) {
+        outcome.ok = false;
+        outcome.messages << write_error_message(error, tally_named(file), kTallyNotKept);
     }
     return outcome;
 }
@@ -542,9 +630,14 @@ LearnerOutcome Store::delete_learner(const QString& name)
     outcome.kind = LearnerOutcome::Kind::Done;
     outcome.names = names;
     // A name that cannot be a file name of the folder never had a results file there.
+    if (!learner_name_problem(name).isEmpty())
+        return outcome;
     const QString file = results_file_name(name);
-    if (learner_name_problem(name).isEmpty() && !remove_file(data_file(file)))
+    if (!remove_file(data_file(file)))
         outcome.messages << results_named(file) + QStringLiteral("を消せませんでした。");
+    const QString tally = tally_file_name(name);
+    if (!remove_file(data_file(tally)))
+        outcome.messages << tally_named(tally) + QStringLiteral("を消せませんでした。");
     return outcome;
 }
 
@@ -565,9 +658,11 @@ LearnerOutcome Store::delete_all_learners()
     outcome.kind = LearnerOutcome::Kind::Done;
     QStringList kept;
     for (const QString& name : now.names) {
-        const QString file = results_file_name(name);
-        if (learner_name_problem(name).isEmpty() && !remove_file(data_file(file)))
-            kept << file;
+        if (!learner_name_problem(name).isEmpty())
+            continue;
+        for (const QString& file : {results_file_name(name), tally_file_name(name)})
+            if (!remove_file(data_file(file)))
+                kept << file;
     }
     if (!kept.isEmpty())
         outcome.messages << QStringLiteral("消せなかった成績のファイルがあります。\r") + kept.join(u'\r');

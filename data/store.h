@@ -19,6 +19,7 @@
 #include "data/results.h"
 #include "data/roster.h"
 #include "data/settings.h"
+#include "data/tally.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,11 @@ struct RecordTarget {
     Record record;  // what was appended there
     static RecordTarget last() { return {}; }
     static RecordTarget appended(qsizetype index, const Record& record) { return {index, record}; }
+};
+
+struct TallyView {
+    QList<TallyEntry> entries;
+    QStringList messages;
 };
 
 struct RosterView {
@@ -106,6 +112,10 @@ public:
     QString own_sets_folder() const;
     // Writes a set where the user chose, atomically. False, with the reason, on failure.
     Outcome save_problem_set(const QString& path, const ProblemSet& set);
+    // Every folder where this computer keeps problem sets that the program knows of: the
+    // problem folder `mondai_folder` when it is not "app_path" and can be listed, then the
+    // folders listed for "app_path".
+    QStringList set_folders(const QString& mondai_folder) const;
 
     ResultsView read_results(const Learner& learner);
     // Appends the record of a finished run to the learner's table as it is on disk now, in
@@ -117,11 +127,21 @@ public:
     // were erased meanwhile, nothing is changed and the user is told.
     Outcome rename_record(const Learner& learner, const RecordTarget& target, const QString& name,
                           const QString& grade);
+    // Empties the table; the learner's kanji tally goes with it.
     Outcome erase_records(const Learner& learner);
+
+    // The learner's kanji tally as it is on disk now; a damaged one is moved aside (told in
+    // the messages) and reads as empty.
+    TallyView read_tally(const Learner& learner);
+    // Adds a recorded run to the learner's tally as it is on disk now: the answers of the
+    // problems it asked and of those it missed, one for each problem.
+    Outcome tally_run(const Learner& learner, bool kaki, const QStringList& asked,
+                      const QStringList& missed);
 
     RosterView read_roster();
     // Adds a learner: its empty results file (an existing one is kept) and its name at the
-    // end of the list as it is on disk now.
+    // end of the list as it is on disk now. Deleting a learner deletes their results file
+    // and their kanji tally.
     LearnerOutcome add_learner(const QString& name);
     LearnerOutcome delete_learner(const QString& name);
     LearnerOutcome delete_all_learners();
@@ -140,6 +160,8 @@ private:
     // (told in `messages`); false when the change must not be made.
     bool read_for_change(const QString& file, QStringList& messages, ResultsRead& results);
     bool read_for_change(QStringList& messages, RosterRead& roster);
+    bool read_for_change(const QString& file, QStringList& messages, TallyRead& tally,
+                         const QString& consequence);
 
     QString m_program;
     QString m_data;

@@ -16,8 +16,8 @@ settings_loose='"C:\\kanji\\3nen", "ＭＳ ゴシック" ,#true#,#TRUE#\n'
 learners=' 2 \r\nたろう\r\nはなこ\r\n'
 results='"かく,みずうみ","12/20/2026",100,"たろう",3\r\n"よむ,ふかい","12/21/2026",-10,"",0\r\n'
 
-mkdir -p record_form cp932 data_file problem_file settings_file results_file learner_list
-rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/* results_file/* learner_list/*
+mkdir -p record_form cp932 data_file problem_file settings_file results_file learner_list tally_file
+rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/* results_file/* learner_list/* tally_file/*
 
 printf "$full_set" | sjis > problem_file/full_set.ka3
 printf "$short_set" | sjis > problem_file/short_set.ka3
@@ -56,3 +56,8 @@ printf ' 0 \r\n' | sjis > results_file/new_learner.dat
 printf ' 0 \r\n' | sjis > learner_list/empty.dat
 printf "$learners" | sjis > learner_list/two.dat
 printf ' 5 \r\nたろう\r\nはなこ\r\nＡさん\r\nｹﾝｼﾞ\r\n山田　花子\r\n' | sjis > learner_list/five.dat
+
+# Kanji tallies as the score screen writes them: the count, then one answer a line.
+printf '0\r\n' | sjis > tally_file/empty.kan
+printf '3\r\n"湖",3,1,2,0\r\n"汽車",0,0,4,4\r\n"池",10,10,0,0\r\n' | sjis > tally_file/three.kan
+printf '2\r\n"湖",1,2,0,0\r\n"池",1,0,0,0\r\n' | sjis > tally_file/more_missed.kan

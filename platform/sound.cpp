@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QThread>
@@ -10,12 +9,6 @@
 
 namespace platform {
 namespace {
-
-QString& plugin_folder()
-{
-    static QString folder;
-    return folder;
-}
 
 // The sound thread with the plugin's player in it. Made on first use and never destroyed:
 // the thread is stopped as the application ends, and a thread that does not stop in time
@@ -99,18 +92,6 @@ private:
 };
 
 } // namespace
-
-void set_plugin_folder(const QString& folder)
-{
-    plugin_folder() = folder;
-}
-
-QString plugin_path(const char* file_name)
-{
-    const QString folder =
-        plugin_folder().isEmpty() ? QCoreApplication::applicationDirPath() : plugin_folder();
-    return QDir(folder).filePath(QString::fromLatin1(file_name));
-}
 
 void prepare_sound_files(const QStringList& paths)
 {

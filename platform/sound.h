@@ -4,6 +4,8 @@
 // a thread of its own, so that neither start-up nor a window change waits for the multimedia
 // libraries or the sound server, and a slow sound device never holds up drawing.
 
+#include "platform/plugins.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtPlugin>
@@ -21,10 +23,6 @@ public:
 };
 
 inline constexpr auto kSoundPluginFile = "kanji3_sound.so";
-
-// The folder the program's plugins are loaded from: the executable's own unless set.
-void set_plugin_folder(const QString& folder);
-QString plugin_path(const char* file_name);
 
 // The sound thread, started on the first call; each returns at once. The plugin is loaded
 // by the first of them.

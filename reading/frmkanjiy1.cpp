@@ -81,7 +81,7 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
         lblten[i]->setText(QString::number(i * 10 + 10));
     data::AppState& s = data::app_state();
     s.score = 0;
-    m_run.emplace(s.problems, data::all_problems(s.problems), platform::uniform_random);
+    m_run.emplace(s.problems, s.next_run_problems(), platform::uniform_random);
     apply_typeface();
     mondai_hyoji();
     // Typing on the computer's keyboard goes to the entry from the start.
@@ -333,6 +333,9 @@ void frmkanjiy1::cmdtasikame_click()
 void frmkanjiy1::pause_over()
 {
     if (!m_run->pause_over()) {
+        data::AppState& s = data::app_state();
+        s.run_asked = m_run->jyunban();
+        s.run_missed = m_run->missed();
         emit finished();
         return;
     }

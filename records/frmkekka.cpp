@@ -1,9 +1,14 @@
 #include "records/frmkekka.h"
 
+#include "data/app_state.h"
 #include "data/cp932.h"
+#include "data/practice.h"
+#include "data/results_chart.h"
+#include "platform/chart_plugin.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "records/frmnigate.h"
 #include "widgets/results_grid.h"
 #include "widgets/graphical_button.h"
 
@@ -14,6 +19,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -131,6 +138,12 @@ void frmkekka::build_menus()
     add_menu_item(mnufile, "mnuend", QStringLiteral("おわる(&X)"), this, &frmkekka::cmdok_click)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
+    QMenu* mnugurafu = bar->addMenu(QStringLiteral("グラフ(&G)"));
+    mnugurafu->setObjectName(QStringLiteral("mnugurafu"));
+    add_menu_item(mnugurafu, "mnuseisekigurafu", QStringLiteral("せいせきのグラフ"), this,
+                  &frmkekka::mnuseisekigurafu_click);
+    add_menu_item(mnugurafu, "mnunigate", QStringLiteral("にがてなかんじ"), this, &frmkekka::mnunigate_click);
+
     QAction* mnuhelp = bar->addAction(QStringLiteral("つかいかた(&H)"));
     mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
     connect(mnuhelp, &QAction::triggered, this, &frmkekka::mnuhelp_click);
@@ -240,6 +253,55 @@ void frmkekka::mnuhelp_click()
                           QStringLiteral("成績は１００回まで記録できます\r"
                                          "成績を部分的に消すことはできません。"),
                           QStringLiteral("成績について"));
+}
+
+// The records now in the table, as a chart in a window of its own; Qt Charts, which draws
+// it, is loaded with the first chart shown.
+void frmkekka::mnuseisekigurafu_click()
+{
+    QString error;
+    platform::ChartWindows* charts = platform::chart_windows(&error);
+    if (!charts) {
+        qWarning("The chart cannot be shown: %s", qPrintable(error));
+        platform::message_box(this,
+                              QStringLiteral("グラフを出すファイル「%1」が読みこめないので、グラフを出せません。")
+                                  .arg(QString::fromLatin1(platform::kChartPluginFile)),
+                              kTitle);
+        return;
+    }
+    const std::unique_ptr<QDialog> window(
+        charts->make_chart_window(this, data::chart_data(Grid1->table()->records())));
+    window->exec();
+}
+
+// The kanji missed most in the recorded runs of the table's learner; a practice run over up
+// to ten of them, with problems from the sets on this computer, closes this window.
+void frmkekka::mnunigate_click()
+{
+    const data::TallyView tally = m_store.read_tally(m_request.learner);
+    platform::show_messages(this, tally.messages, kTitle);
+    const QList<data::TallyEntry> weak = data::weak_kanji(tally.entries);
+    std::optional<bool> kaki;
+    {
+        frmnigate dialog(weak, this);
+        dialog.exec();
+        kaki = dialog.practice_kind();
+    }
+    if (!kaki)
+        return;
+    QStringList answers;
+    for (const data::TallyEntry& entry : weak)
+        answers << entry.answer;
+    const data::ProblemSet set =
+        data::practice_set(answers, m_store.set_folders(data::app_state().mondai_folder));
+    if (set.mondai_last < 0) {
+        platform::message_box(this,
+                              QStringLiteral("にがてなかんじの もんだいが、このコンピュータの もんだいに ありません。"),
+                              kTitle);
+        return;
+    }
+    emit practise(set, *kaki);
+    reject();
 }
 
 // Over the limit the window asks, as it becomes active, for the records to be erased; once

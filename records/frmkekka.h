@@ -1,7 +1,9 @@
 #pragma once
 // The results window: the table of past runs from the results file of everyone or of the
 // chosen learner, shown over the title screen or the score screen. The child gives the
-// latest run a name and a school year, or erases the whole table.
+// latest run a name and a school year, or erases the whole table. Its menu グラフ shows the
+// table as a chart and the kanji the learner keeps missing, from which a practice run over
+// them is asked for.
 
 #include "data/store.h"
 
@@ -29,6 +31,10 @@ class frmkekka : public QDialog {
 public:
     frmkekka(data::Store& store, const ResultsRequest& request, QWidget* parent = nullptr);
 
+signals:
+    // A practice run of the drill `kaki` over `set` is asked for; the window closes.
+    void practise(const data::ProblemSet& set, bool kaki);
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -46,6 +52,8 @@ private:
     void cmdok_click();
     void cmdkesu_click();
     void mnuhelp_click();
+    void mnuseisekigurafu_click();
+    void mnunigate_click();
 
     data::Store& m_store;
     ResultsRequest m_request;

@@ -39,7 +39,8 @@ private:
 };
 
 // Font sizes in whole points, ⌊H × numerator / denominator⌋ of the inner height H: the
-// buttons take 569 and the labels 579. cmdkekka keeps its design size.
+// buttons take 569 and the labels 579. cmdkekka keeps its design size; cmdmatigai takes the
+// size of the buttons below it.
 struct FontRule {
     const char* name;
     int numerator, denominator;
@@ -47,6 +48,7 @@ struct FontRule {
 constexpr FontRule kFontRules[] = {
     {"Command1", 14, 569}, {"Command2", 14, 569}, {"Command3", 14, 569},
     {"Label1", 60, 579},   {"Label2", 120, 579},  {"Label3", 40, 579},
+    {"cmdmatigai", 14, 569}, {"lblseikai", 20, 579},
 };
 
 constexpr qreal kKekkaPoints = 13.5;
@@ -66,6 +68,11 @@ frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent
     platform::control_as<QLabel>(this, "Label1")->setText(QStringLiteral("あなたのとくてんは"));
     platform::control_as<QLabel>(this, "Label2")->setText(QString::number(data::app_state().score * 10));
     platform::control_as<QLabel>(this, "Label3")->setText(QStringLiteral("てん"));
+    const data::AppState& s = data::app_state();
+    auto* lblseikai = platform::control_as<QLabel>(this, "lblseikai");
+    lblseikai->setText(QStringLiteral("%1もんちゅう %2もん せいかい").arg(s.run_asked.size()).arg(s.score));
+    lblseikai->setVisible(s.practice_run());
+    cmdmatigai->setVisible(!s.run_missed.isEmpty());
     record_run();
 }
 
@@ -86,6 +93,8 @@ void frmtokuten::build_controls()
     make_label("Label1", QColor(0, 0, 255), false);
     make_label("Label2", QColor(255, 0, 0), true);
     make_label("Label3", QColor(0, 255, 0), false);
+    // How many of the problems of a practice run were right, under the points.
+    make_label("lblseikai", QColor(0, 0, 255), false);
 
     auto make_button = [area](const char* name, const QString& caption, QColor face) {
         auto* button = new widgets::GraphicalButton(caption, area, face);
@@ -96,6 +105,8 @@ void frmtokuten::build_controls()
     cmdkekka = make_button("cmdkekka", QStringLiteral("せいせきを見る"), QColor(0, 255, 255));
     cmdkekka->setFont(platform::face(platform::kGothic, kKekkaPoints, true));
     connect(cmdkekka, &QPushButton::clicked, this, &frmtokuten::cmdkekka_click);
+    cmdmatigai = make_button("cmdmatigai", QStringLiteral("まちがえたもんだい"), QColor(255, 255, 0));
+    connect(cmdmatigai, &QPushButton::clicked, this, &frmtokuten::retry_missed);
     connect(make_button("Command1", QStringLiteral("もういちどする"), QColor(255, 255, 0)),
             &QPushButton::clicked, this, &frmtokuten::again);
     connect(make_button("Command2", QStringLiteral("ちがうもんだいをする"), QColor(0, 255, 0)),
@@ -105,7 +116,8 @@ void frmtokuten::build_controls()
 }
 
 // The parts sized from u = ⌊H / 5⌋ and a = ⌊u / 5⌋ of the inner height H: the points in the
-// middle, the four buttons one column of equal buttons at the right edge.
+// middle, the four buttons one column of equal buttons at the right edge, with the button
+// for the missed problems on top of the column and a practice run's count under the points.
 void frmtokuten::place_parts(QSize inner)
 {
     const int W = inner.width();
@@ -122,6 +134,8 @@ void frmtokuten::place_parts(QSize inner)
         {"Label1", 0, 0, W, u},
         {"Label2", 2 * u, u, 2 * u, 2 * u},
         {"Label3", 4 * u, 2 * u, u, 3 * a},
+        {"lblseikai", u, 3 * u, 4 * u, at(3.5) - 3 * u},
+        {"cmdmatigai", W - 2 * u, at(3.5), 2 * u, at(3.75) - at(3.5)},
         {"cmdkekka", W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)},
         {"Command1", W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)},
         {"Command2", W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)},
@@ -137,7 +151,9 @@ void frmtokuten::place_parts(QSize inner)
 }
 
 // When the results table is in use, the run is appended to the chosen learner's results as
-// the screen opens; the button to look at the table shows only then.
+// the screen opens, and a run the table keeps goes into the learner's kanji tally (the
+// answers it asked and those it missed); the button to look at the table shows only then. A
+// practice run is never recorded, though the table can still be looked at.
 void frmtokuten::record_run()
 {
     const data::AppState& s = data::app_state();
@@ -145,14 +161,26 @@ void frmtokuten::record_run()
     if (!s.use_records)
         return;
     m_request.learner = s.learner_chosen ? data::Learner(s.learner_name) : std::nullopt;
+    cmdkekka->show();
+    if (s.practice_run())
+        return;
     const data::AppendOutcome appended =
         m_store.append_run(m_request.learner, platform::short_date(), s.study_label, s.score);
     m_messages = appended.messages;
-    if (appended.kind == data::AppendOutcome::Kind::Kept)
+    if (appended.kind == data::AppendOutcome::Kind::Kept) {
         m_request.appended = data::RecordTarget::appended(appended.index, appended.record);
-    else if (appended.kind == data::AppendOutcome::Kind::Full)
+        const auto answers = [&s](const QList<int>& problems) {
+            QStringList answers;
+            for (const int k : problems)
+                if (k >= 0 && k < data::kProblemSlots)
+                    answers << s.problems.mondai_kanji[k];
+            return answers;
+        };
+        m_messages += m_store.tally_run(m_request.learner, s.kaki_mode, answers(s.run_asked),
+                                        answers(s.run_missed)).messages;
+    } else if (appended.kind == data::AppendOutcome::Kind::Full) {
         m_request.unkept = appended.record;
-    cmdkekka->show();
+    }
 }
 
 // What recording the run had to say is told over this screen, once it is up.

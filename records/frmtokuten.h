@@ -1,7 +1,9 @@
 #pragma once
 // The score screen that ends every run: the points in large type, the run recorded in the
-// results table when the table is in use, and the four ways on, which it asks for through
-// its signals.
+// results table (and its answers in the kanji tally) when the table is in use, and the ways
+// on, which it asks for through its signals: the four of every run, and the problems missed
+// in this run once more. A practice run (see AppState::run_problems) is never recorded; its
+// screen tells how many of how many problems were right.
 
 #include "records/frmkekka.h"
 
@@ -18,9 +20,11 @@ public:
 
 signals:
     void show_results(const ResultsRequest& request);
-    // The same drill again on the same set.
+    // The same drill again on the same set (or over the same problems, after a practice run).
     void again();
     void another_set();
+    // The same drill over just the problems missed in this run.
+    void retry_missed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +40,7 @@ private:
 
     data::Store& m_store;
     QPushButton* cmdkekka = nullptr;
+    QPushButton* cmdmatigai = nullptr;
     ResultsRequest m_request;
     // What recording the run had to say, told once the screen is up.
     QStringList m_messages;

@@ -10,7 +10,9 @@
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
 #                            at the X server (--x11)
 set -euo pipefail
+# Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
+          qt6-charts-dev libqt6opengl6-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
 case "${1:-}" in
   --tests)

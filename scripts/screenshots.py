@@ -20,6 +20,19 @@ import xsession  # noqa: E402
 SIZES = "800x600,1024x768,1366x768,1920x1080"
 
 
+def write_history(x):
+    """Eleven runs in everyone's results and the kanji they asked and missed."""
+    lines = ["11"]
+    for i in range(1, 12):
+        kind, name = ("かく", "01がっこう") if i % 3 else ("よむ", "05たべもの")
+        lines += ['""', '"26/12/%02d"' % i, '"３年"', '"%s,%s"' % (kind, name), '"%d点"' % (i * 37 % 11 * 10)]
+    tally = [("宿題", 9, 4, 0, 0), ("委員", 9, 3, 0, 0), ("黒板", 9, 1, 0, 0), ("味", 0, 0, 4, 2)]
+    for name, text in (("kanji23.dat", lines),
+                       ("kanji23.kan", [str(len(tally))] + ['"%s",%d,%d,%d,%d' % t for t in tally])):
+        with open(x.file(name), "w", encoding="cp932", newline="") as f:
+            f.write("".join(line + "\r\n" for line in text))
+
+
 def tour_at(app_dir, size, out):
     app = tour.App(app_dir, size)
     tag = "%dx%d" % size
@@ -49,6 +62,9 @@ def tour_at(app_dir, size, out):
         shot("04_results_empty")
         app.x.key("Escape")
         app.x.wait_window(tour.RESULTS, gone=True)
+        # Eleven earlier runs of both drills and their kanji, so that the results, their
+        # chart and the weak kanji have something to show once the reading run is recorded.
+        write_history(app.x)
 
         app.x.click(*t.rect("cmdmondai").centre())
         x, y, w, h = app.window_origin(tour.EDITOR)
@@ -99,6 +115,27 @@ def tour_at(app_dir, size, out):
         app.x.click(*layout.score_screen(size)["cmdkekka"].centre())
         app.x.wait_window(tour.RESULTS)
         shot("13_results")
+        x, y, w, h = app.window_origin(tour.RESULTS)
+        app.choose_menu(1, 0, (x, y), w)     # グラフ → せいせきのグラフ
+        app.x.wait_window(tour.CHART)
+        shot("14_chart")
+        app.x.key("Escape")
+        app.x.wait_window(tour.CHART, gone=True)
+        app.choose_menu(1, 1, (x, y), w)     # グラフ → にがてなかんじ
+        app.x.wait_window(tour.WEAK_KANJI)
+        shot("15_weak_kanji")
+        app.x.key("Escape")
+        app.x.wait_window(tour.WEAK_KANJI, gone=True)
+        app.x.key("Escape")
+        app.x.wait_window(tour.RESULTS, gone=True)
+
+        # The problems missed in that run once more, and the end of that short run.
+        app.settled()
+        app.x.click(*layout.score_screen(size)["cmdmatigai"].centre())
+        app.x.wait_window(tour.READING)
+        shot("16_missed_once_more")
+        tour.run_reading(app, problems, lambda i, shown: shown.span, count=4)
+        shot("17_missed_score")
     finally:
         app.close()
     return taken

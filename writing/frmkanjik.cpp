@@ -105,7 +105,7 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     s.pen_width = kNormalPenWidth;
     set_marks_enabled(false);
-    m_run.emplace(data::all_problems(s.problems), platform::uniform_random);
+    m_run.emplace(s.next_run_problems(), platform::uniform_random);
     // The typeface comes before the highlight is placed, since its place is measured in the
     // sentence's own font.
     for (QWidget* widget : {static_cast<QWidget*>(lblkotae), static_cast<QWidget*>(pickotae),
@@ -383,7 +383,7 @@ void frmkanjik::cmdrensyu_click()
 
 void frmkanjik::cmdtugi_click()
 {
-    const data::AppState& s = data::app_state();
+    data::AppState& s = data::app_state();
     if (m_run->next()) {
         lblkotae->setText(QString());
         pickotae->clear();
@@ -406,6 +406,8 @@ void frmkanjik::cmdtugi_click()
             return;
         }
     }
+    s.run_asked = m_run->jyunban();
+    s.run_missed = m_run->missed();
     emit finished();
 }
 

@@ -1,4 +1,5 @@
 // The data store's rules: every damaged file kept aside before anything writes in its place,
+// the kanji tally kept with the results it belongs to,
 // names in the form the files hold them, links never written through, changes applied to
 // the files as they are on disk when they are made, and the temporary files of killed
 // writes removed at start-up.
@@ -89,6 +90,10 @@ private slots:
     void limit_holds_on_the_table_on_disk();
     void learners_added_elsewhere_are_kept();
     void temporary_files_removed_at_start();
+
+    void tally_goes_with_the_records_and_the_learner();
+    void damaged_tally_is_kept_aside_data();
+    void damaged_tally_is_kept_aside();
 };
 
 void tst_store::damaged_learner_list_is_kept_aside_data()
@@ -231,7 +236,8 @@ void tst_store::longest_learner_name_still_records()
 void tst_store::links_are_never_written_through_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"yomisettei.dat", "kanji23.dat", "k3siyou.dat", "k3たろう.dat"})
+    for (const char* name : {"yomisettei.dat", "kanji23.dat", "k3siyou.dat", "k3たろう.dat", "kanji23.kan",
+                             "k3たろう.kan"})
         QTest::addRow("%s", name) << QString::fromUtf8(name);
 }
 
@@ -262,6 +268,16 @@ void tst_store::links_are_never_written_through()
         QCOMPARE(added.kind, data::LearnerOutcome::Kind::Failed);
         messages += added.messages;
         messages += store.delete_all_learners().messages;
+    } else if (name.endsWith(QLatin1String(".kan"))) {
+        const data::Learner learner = name.startsWith(u"kanji23") ? data::Learner() : data::Learner("たろう");
+        const data::Outcome tallied = store.tally_run(learner, true, {"湖"}, {"湖"});
+        QVERIFY(!tallied.ok);
+        messages = tallied.messages;
+        // The records are erased; the tally, a link, is left as it is.
+        const data::Outcome erased = store.erase_records(learner);
+        QVERIFY(erased.ok);
+        messages += erased.messages;
+        QVERIFY(store.read_tally(learner).entries.isEmpty());
     } else {
         const data::Learner learner = name == kShared ? data::Learner() : data::Learner("たろう");
         messages = store.read_results(learner).messages;
@@ -377,7 +393,8 @@ void tst_store::temporary_files_removed_at_start()
 {
     TestFolder dir;
     const QStringList left{"kanji23.dat.Ab12Cd", "k3たろう.dat.x9Y8z7", "yomisettei.dat.000000",
-                           "k3siyou.dat.QwErTy", "01がっこう.ka3.aBcDeF"};
+                           "k3siyou.dat.QwErTy", "01がっこう.ka3.aBcDeF", "kanji23.kan.a1B2c3",
+                           "k3たろう.kan.ZZZZZZ"};
     const QStringList kept{"kanji23.dat", "kanji23.dat.old", "kanji23.dat.old123", "notes.txt.abcdef",
                            "kanji23.dat.Ab12C", "kanji23.dat.Ab12Cde", "seikai.wav", "01がっこう.ka3"};
     for (const QString& name : left + kept)
@@ -389,6 +406,87 @@ void tst_store::temporary_files_removed_at_start()
     for (const QString& name : kept)
         QVERIFY2(dir.exists(name), qPrintable(name));
     QVERIFY(QFileInfo(dir.file("k3siyou.dat.folder")).isDir());
+}
+
+// Each recorded run counts its answers in the tally of its learner, beside the results; the
+// tally is erased with the records and deleted with the learner.
+void tst_store::tally_goes_with_the_records_and_the_learner()
+{
+    TestFolder dir;
+    data::Store& store = dir.store();
+    QCOMPARE(store.add_learner("たろう").kind, data::LearnerOutcome::Kind::Done);
+    QCOMPARE(store.add_learner("はなこ").kind, data::LearnerOutcome::Kind::Done);
+    QVERIFY(store.tally_run("たろう", true, {"湖", "池", "湖"}, {"湖"}).ok);
+    QVERIFY(store.tally_run("たろう", false, {"池", "坂"}, {"坂"}).ok);
+    QVERIFY(store.tally_run("はなこ", false, {"橋"}, {}).ok);
+    QVERIFY(store.tally_run(std::nullopt, true, {"港"}, {"港"}).ok);
+    QCOMPARE(dir.read("k3たろう.kan"), sjis("3\r\n\"湖\",2,1,0,0\r\n\"池\",1,0,1,0\r\n\"坂\",0,0,1,1\r\n"));
+    QCOMPARE(dir.read("k3はなこ.kan"), sjis("1\r\n\"橋\",0,0,1,0\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("1\r\n\"港\",1,1,0,0\r\n"));
+    QCOMPARE(store.read_tally("たろう").entries.size(), 3);
+    // A run without an answer the file can keep writes nothing.
+    QVERIFY(store.tally_run("じろう", true, {"", "a\"b"}, {}).ok);
+    QVERIFY(!dir.exists("k3じろう.kan"));
+
+    QVERIFY(store.erase_records(std::nullopt).ok);
+    QVERIFY(!dir.exists("kanji23.kan"));
+    QVERIFY(dir.exists("k3たろう.kan"));
+    QVERIFY(store.erase_records("はなこ").ok);
+    QVERIFY(!dir.exists("k3はなこ.kan"));
+    QCOMPARE(dir.read("k3はなこ.dat"), QByteArray("0\r\n"));
+    QVERIFY(store.tally_run("はなこ", true, {"橋"}, {}).ok);
+
+    QCOMPARE(store.delete_learner("たろう").kind, data::LearnerOutcome::Kind::Done);
+    QVERIFY(!dir.exists("k3たろう.kan"));
+    QVERIFY(!dir.exists("k3たろう.dat"));
+    QVERIFY(dir.exists("k3はなこ.kan"));
+    QVERIFY(store.tally_run("たろう", true, {"湖"}, {}).ok);
+    QVERIFY(store.tally_run(std::nullopt, true, {"港"}, {}).ok);
+    QCOMPARE(store.delete_all_learners().kind, data::LearnerOutcome::Kind::Done);
+    QVERIFY(!dir.exists("k3はなこ.kan"));
+    // Deleting all learners deletes their tallies; a name off the list and everyone's stay.
+    QVERIFY(dir.exists("k3たろう.kan"));
+    QVERIFY(dir.exists("kanji23.kan"));
+}
+
+void tst_store::damaged_tally_is_kept_aside_data()
+{
+    QTest::addColumn<int>("damage");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addRow("fewer lines than its count") << int(Damage::Bytes) << sjis("2\r\n\"湖\",1,0,0,0\r\n");
+    QTest::addRow("more missed than asked") << int(Damage::Bytes) << sjis("1\r\n\"湖\",1,2,0,0\r\n");
+    QTest::addRow("not code page 932") << int(Damage::Bytes) << QByteArray("1\r\n\"\x80\",1,0,0,0\r\n");
+    QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
+    QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
+}
+
+// A tally that cannot be read whole is moved aside, the user told, and a new one started, by
+// the next run as by a look at the weak kanji.
+void tst_store::damaged_tally_is_kept_aside()
+{
+    QFETCH(int, damage);
+    QFETCH(QByteArray, bytes);
+    const QString kMoved = QStringLiteral("かんじの記録のファイル「k3たろう.kan」が読めませんでした。\r"
+                                          "このファイルは「k3たろう.kan.old」という名前でのこしてあります。\r"
+                                          "かんじの記録は新しくつけはじめます。");
+    {
+        TestFolder dir;
+        put_damage(dir, "k3たろう.kan", Damage(damage), bytes);
+        const data::Outcome tallied = dir.store().tally_run("たろう", false, {"湖", "池"}, {"池"});
+        QVERIFY(tallied.ok);
+        QCOMPARE(tallied.messages, QStringList{kMoved});
+        QCOMPARE(dir.read("k3たろう.kan"), sjis("2\r\n\"湖\",0,0,1,0\r\n\"池\",0,0,1,1\r\n"));
+        expect_kept_aside(dir, "k3たろう.kan.old", Damage(damage), bytes);
+    }
+    {
+        TestFolder dir;
+        put_damage(dir, "k3たろう.kan", Damage(damage), bytes);
+        const data::TallyView read = dir.store().read_tally("たろう");
+        QVERIFY(read.entries.isEmpty());
+        QCOMPARE(read.messages, QStringList{kMoved});
+        expect_kept_aside(dir, "k3たろう.kan.old", Damage(damage), bytes);
+        QVERIFY(!dir.exists("k3たろう.kan"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_store)

@@ -129,6 +129,8 @@ def score_screen(size):
         "Label1": Rect(0, 0, W, u),
         "Label2": Rect(2 * u, u, 2 * u, 2 * u),
         "Label3": Rect(4 * u, 2 * u, u, 3 * a),
+        "lblseikai": Rect(u, 3 * u, 4 * u, at(3.5) - 3 * u),
+        "cmdmatigai": Rect(W - 2 * u, at(3.5), 2 * u, at(3.75) - at(3.5)),
         "cmdkekka": Rect(W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)),
         "Command1": Rect(W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)),
         "Command2": Rect(W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)),

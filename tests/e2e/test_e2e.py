@@ -132,6 +132,22 @@ class RoadOfARun(Session):
         self.assert_record(app, "よむ,05たべもの", 70)
         self.open_results_table(app)
 
+        # The three missed problems once more: asked alone, two of them right; the short
+        # run's points, and nothing more recorded.
+        recorded = app.x.read_bytes("kanji23.dat")
+        missed = [s.answer for i, s in enumerate(asked) if i in wrong]
+        app.x.click(*layout.score_screen(app.size)["cmdmatigai"].centre())
+        app.x.wait_window(tour.READING)
+        again = tour.run_reading(app, problems, lambda i, shown: "あ" if i == 0 else shown.span,
+                                 count=3)
+        self.assertEqual(sorted(s.answer for s in again), sorted(missed))
+        self.read_score(app, 20)
+        shot = app.settled()
+        self.assertIsNone(checks.caption_fault(app, shot, layout.score_screen(app.size)["lblseikai"],
+                                               "3もんちゅう 2もん せいかい", tour.GOTHIC,
+                                               border=0, text_colour=(0, 0, 255)))
+        self.assertEqual(app.x.read_bytes("kanji23.dat"), recorded)
+
     def test_writing_drill(self):
         app = self.open_app()
         self.switch_records_on(app)
@@ -405,6 +421,7 @@ class Looks(Session):
             (sc["Label1"], "あなたのとくてんは", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
             (sc["Label2"], "0", tour.GOTHIC, {"bold": True, "border": 0, "text_colour": (255, 0, 0)}),
             (sc["Label3"], "てん", tour.GOTHIC, {"border": 0, "text_colour": (0, 255, 0)}),
+            (sc["cmdmatigai"], "まちがえたもんだい", tour.GOTHIC, {}),
             (sc["cmdkekka"], "せいせきを見る", tour.GOTHIC, {}),
             (sc["Command1"], "もういちどする", tour.GOTHIC, {}),
             (sc["Command2"], "ちがうもんだいをする", tour.GOTHIC, {}),

@@ -22,6 +22,8 @@ RESULTS = "もじるん　３ねん　せいせきだよ"
 EDITOR = "問題を作る"
 LEARNERS = "学習者を決めよう"
 LINE_WIDTH = "線の太さ"
+CHART = "せいせきのグラフ"
+WEAK_KANJI = "にがてなかんじ"
 
 MINCHO = "IPAMincho"
 GOTHIC = "IPAGothic"
@@ -273,11 +275,11 @@ def result_mark(app, shot):
     return mark
 
 
-def run_reading(app, problems, answer_for, on_problem=None):
-    """Answers the ten problems of a reading drill on the kana keys: answer_for(i, shown)
+def run_reading(app, problems, answer_for, on_problem=None, count=10):
+    """Answers the `count` problems of a reading drill on the kana keys: answer_for(i, shown)
     gives the entry for the i-th problem asked. Returns the problems in asking order."""
     asked = []
-    for i in range(10):
+    for i in range(count):
         rd = app.reading_layout()
         shot = app.settled()
         shown = shown_problem(app, shot, problems, writing=False)
@@ -293,7 +295,7 @@ def run_reading(app, problems, answer_for, on_problem=None):
                                  lambda s: s.rgb(*probe) != (255, 255, 255))
         if on_problem:
             on_problem(i, shown, app.settled())
-        if i < 9:
+        if i < count - 1:
             app.x.wait_for("problem %d" % (i + 2), lambda s: s.rgb(*probe) == (255, 255, 255))
     app.x.wait_window(SCORE)
     return asked

@@ -1,5 +1,6 @@
 # cmake -DMODE=fresh|over -DBUILD=<build dir> -DSOURCE=<source dir> -DEXECUTABLE=<built kanji3>
-#       -DWORK=<scratch dir> [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
+#       -DCHART_PLUGIN=<built kanji3_chart.so> -DWORK=<scratch dir>
+#       [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
 #
 # fresh: installs into an empty prefix and checks that the program folder holds exactly what
 #        a first start needs, byte for byte, and the desktop entry and icon.
@@ -69,14 +70,15 @@ endif()
 
 expect_same("${app}/kanji3" "${EXECUTABLE}" "executable")
 expect_same("${app}/kanji3_sound.so" "${BUILD}/app/kanji3_sound.so" "sound plugin")
-# Start-up maps no multimedia library: only the sound plugin links Qt Multimedia.
+# Start-up maps neither Qt Multimedia nor Qt Charts: only the plugins link them.
 find_program(objdump objdump)
 if(objdump)
   execute_process(COMMAND ${objdump} -p "${app}/kanji3" OUTPUT_VARIABLE headers)
-  if(headers MATCHES "NEEDED +(libQt6(Multimedia|Network)[.a-z0-9]*)")
+  if(headers MATCHES "NEEDED +(libQt6(Multimedia|Network|Charts|OpenGL)[.a-z0-9]*)")
     fail("the executable links ${CMAKE_MATCH_1}")
   endif()
 endif()
+expect_same("${app}/kanji3_chart.so" "${CHART_PLUGIN}" "the chart's plugin")
 foreach(name seikai.wav matigai.wav)
   expect_same("${app}/${name}" "${SOURCE}/resources/${name}" "sound")
 endforeach()
@@ -94,7 +96,8 @@ if(MODE STREQUAL "fresh")
 
   # Nothing else: no learner's results, no other set, no leftovers of the build.
   file(GLOB present RELATIVE "${app}" "${app}/*")
-  set(wanted kanji3 kanji3_sound.so seikai.wav matigai.wav yomisettei.dat kanji23.dat k3siyou.dat ${bundled})
+  set(wanted kanji3 kanji3_chart.so kanji3_sound.so seikai.wav matigai.wav yomisettei.dat kanji23.dat
+      k3siyou.dat ${bundled})
   list(SORT present)
   list(SORT wanted)
   if(NOT present STREQUAL wanted)
