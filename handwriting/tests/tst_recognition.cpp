@@ -6,6 +6,7 @@
 #include "handwriting/split.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
