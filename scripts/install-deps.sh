@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-#   install-deps.sh          what building and running need
+#   install-deps.sh          what building and running need, with the writing drill's helps:
+#                            the stroke-order face (fonts-kanjistrokeorders) and handwriting
+#                            recognition (libzinnia-dev, tegaki-zinnia-japanese); the program
+#                            builds and runs without these three, the helps disabled
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
 #                            input method (ibus with mozc) and a window manager to type
 #                            through, the dictionaries and readers that check the bundled
@@ -9,7 +12,8 @@
 #                            Benchmark, and an X server for its --x11 runs
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
-          qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
+          qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev
+          fonts-kanjistrokeorders libzinnia-dev tegaki-zinnia-japanese)
 case "${1:-}" in
   --tests)
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3
