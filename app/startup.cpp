@@ -4,6 +4,8 @@
 #include "data/store.h"
 #include "platform/services.h"
 #include "platform/sound.h"
+#include "writing/drill_aids.h"
+#include "writing/second_look.h"
 
 #include <QApplication>
 #include <QFont>
@@ -60,6 +62,7 @@ void load_shared_state(data::Store& store)
     s.set_settings(store.read_settings());
     s.use_records = data::read_records_flag();
     platform::set_sound_folder(store.program_folder());
+    writing::aid_sources().model_file = writing::model_file_in(store.program_folder());
 }
 
 namespace {

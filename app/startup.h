@@ -16,7 +16,8 @@ void set_application_attributes();
 // Names, Japanese translations and the substitutes for the Windows typeface names.
 void prepare_application(QApplication& application);
 // Reads the settings file and the per-user flag of the results table into the shared state,
-// and tells the sounds where their files are.
+// and tells the sounds where their files are and the writing drill where its handwriting
+// model is (both in the program folder).
 void load_shared_state(data::Store& store);
 // Once the first window has painted its first frame: what start-up leaves until then (the
 // sounds, readied in their own thread).

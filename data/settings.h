@@ -37,4 +37,15 @@ std::optional<QString> settings_text(const Settings& settings);
 bool read_records_flag();
 void write_records_flag(bool on);
 
+// The writing drill's two helps, kept per user beside the results flag (section "kanjik"):
+// "kakijyun_rensyu", the practice model in the stroke-order face (off unless "True"), and
+// "konpyuta", the computer's second look at what the child wrote (on unless "False").
+struct WritingHelps {
+    bool kakijyun_rensyu = false;
+    bool konpyuta = true;
+    bool operator==(const WritingHelps&) const = default;
+};
+WritingHelps read_writing_helps();
+void write_writing_helps(const WritingHelps& helps);
+
 } // namespace data

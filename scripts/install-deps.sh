@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when any is missing.
-#   install-deps.sh          what building and running need
+#   install-deps.sh          what building and running need, with the writing drill's helps:
+#                            the stroke-order face (fonts-kanjistrokeorders) and handwriting
+#                            recognition (libzinnia-dev, tegaki-zinnia-japanese); the program
+#                            builds and runs without these three, the helps disabled
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
 #                            input method (ibus with mozc) and a window manager to type
 #                            through, the dictionaries and readers that check the bundled
@@ -13,7 +16,8 @@ set -euo pipefail
 # Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
           qt6-charts-dev libqt6opengl6-dev
-          qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev)
+          qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev
+          fonts-kanjistrokeorders libzinnia-dev tegaki-zinnia-japanese)
 case "${1:-}" in
   --tests)
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream

@@ -83,6 +83,13 @@ def tour_at(app_dir, size, out):
         app.stroke_on_board(wr.rect("pickotae"))
         app.x.click(*wr.rect("cmdtasikame").centre())
         shot("07_writing_checked")
+        # きのう → 書き順を見る: the model answer in the stroke-order face; then きのう →
+        # 書き順でれんしゅう and れんしゅう: the grey model on the board in that face.
+        app.choose_menu(1, 6)
+        shot("07b_writing_stroke_order")
+        app.choose_menu(1, 7)
+        app.x.click(*wr.rect("cmdrensyu").centre())
+        shot("07c_writing_stroke_order_practice")
         tool = wr.rect("pictool")
         w_, h_, l_, t_ = wr.rows["cmdfutosa"]
         app.x.click(tool.x + layout.placed(wr.scale, l_ + w_ // 2),

@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "widgets/picture_box.h"
 #include "widgets/sentence.h"
+#include "writing/drill_aids.h"
 #include "writing/frmfutosa.h"
 #include "widgets/graphical_button.h"
 
@@ -128,6 +129,7 @@ void frmkanjik::lay_out(QSize inner)
     m_scale = platform::fit_scale(inner, kDesign);
     platform::place_stage(m_area, inner, kDesign, m_scale);
     set_form();
+    m_aids->lay_out(m_scale);
     // The backup starts as the empty board, so that undo before the first stroke shows the
     // empty board rather than a white one.
     widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
@@ -199,7 +201,10 @@ void frmkanjik::build_controls()
                 [this] { pickotae->set_fore_color(pickotae->back_color()); });
     make_button(pictool, "cmdyarinaosi", kCyan, QStringLiteral("今かいたものをけす。"),
                 &frmkanjik::cmdyarinaosi_click);
-    make_button(pictool, "cmdclear", kCyan, QStringLiteral("ぜんぶけす。"), [this] { pickotae->clear(); });
+    make_button(pictool, "cmdclear", kCyan, QStringLiteral("ぜんぶけす。"), [this] {
+        pickotae->clear();
+        m_aids->board_cleared();
+    });
     make_button(pictool, "cmdfutosa", kCyan, QStringLiteral("せんの太さをかえる。"),
                 &frmkanjik::cmdfutosa_click);
     make_button(pictool, "cmdcolor", kCyan, QStringLiteral("せんの色をかえる。"),
@@ -266,6 +271,7 @@ void frmkanjik::build_menus()
         auto* button = platform::control_as<QPushButton>(this, t.button);
         add_menu_item(tools, t.item, QString::fromUtf16(t.caption), button, &QPushButton::click);
     }
+    m_aids = new writing::DrillAids(m_area, tools, lblkotae, pickotae, this);
 
     QMenu* saved = menuBar()->addMenu(QStringLiteral("保存した答え"));
     saved->setObjectName(QStringLiteral("mnuh"));
@@ -347,6 +353,7 @@ void frmkanjik::cmdtasikame_click()
     widgets::PictureBox::stretch_copy(*pichozon, x, y, side, side, *pickotae, 0, 0,
                                       pickotae->width(), pickotae->height());
     pichozon->refresh();
+    m_aids->answer_revealed(data::app_state().problems.mondai_kanji[m_run->current()]);
 }
 
 void frmkanjik::cmdmaru_click()
@@ -373,12 +380,17 @@ void frmkanjik::cmdbatu_click()
 // The model answer in grey on the cleared board, for the child to trace with the pen.
 void frmkanjik::cmdrensyu_click()
 {
+    const QString& answer = data::app_state().problems.mondai_kanji[m_run->current()];
     pickotae->set_current_point(QPointF(0, 0));
     pickotae->clear();
     pickotae->set_fore_color(kPracticeGrey);
-    pickotae->print(data::app_state().problems.mondai_kanji[m_run->current()]);
+    const QFont board_font = pickotae->font();
+    pickotae->setFont(m_aids->practice_font(board_font));
+    pickotae->print(answer);
+    pickotae->setFont(board_font);
     pickotae->set_fore_color(kWhite);
     m_run->practice();
+    m_aids->practised(answer);
 }
 
 void frmkanjik::cmdtugi_click()
@@ -387,6 +399,7 @@ void frmkanjik::cmdtugi_click()
     if (m_run->next()) {
         lblkotae->setText(QString());
         pickotae->clear();
+        m_aids->next_problem();
         set_answer_sizes();
         lblkai->setText(QStringLiteral("だい ") + QString::number(m_run->mondai_no() + 1)
                         + QStringLiteral(" もん"));
@@ -432,6 +445,7 @@ void frmkanjik::pickotae_mousedown(Qt::MouseButton button, QPointF point)
     if (button != Qt::LeftButton)
         return;
     widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
+    m_aids->stroke_started();
     pickotae->set_current_point(point);
 }
 
@@ -439,6 +453,7 @@ void frmkanjik::pickotae_mousemove(Qt::MouseButtons buttons, QPointF point)
 {
     if (buttons != Qt::LeftButton)
         return;
+    m_aids->segment(point);
     pickotae->line_to(point);
 }
 
@@ -446,6 +461,7 @@ void frmkanjik::cmdyarinaosi_click()
 {
     widgets::PictureBox::copy(*pickotae, 0, 0, pickotae->width(), pickotae->height(), *picback, 0, 0);
     pickotae->refresh();
+    m_aids->board_undone();
 }
 
 void frmkanjik::cmdfutosa_click()

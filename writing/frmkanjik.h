@@ -15,6 +15,7 @@ class QLabel;
 class QPushButton;
 
 namespace widgets { class PictureBox; }
+namespace writing { class DrillAids; }
 
 class frmkanjik : public QMainWindow {
     Q_OBJECT
@@ -67,6 +68,8 @@ private:
     QAction* mnutasikame = nullptr;
     QAction* mnumaru = nullptr;
     QAction* mnubatu = nullptr;
+    // Stroke order and the computer's second look, in the menu "きのう".
+    writing::DrillAids* m_aids = nullptr;
 
     std::optional<data::WritingRun> m_run;
 };

@@ -43,6 +43,8 @@ private slots:
     void records_flag_data();
     void records_flag();
     void records_flag_round_trip();
+    void writing_helps_data();
+    void writing_helps();
 
     void roster_counts_data();
     void roster_counts();
@@ -317,6 +319,51 @@ void tst_formats::records_flag_round_trip()
                  on ? QStringLiteral("True") : QStringLiteral("False"));
         QCOMPARE(data::read_records_flag(), on);
     }
+}
+
+// The writing drill's helps, in the same per-user file: each key read alone, any case; a
+// value that is neither True nor False leaves that help as it is by default.
+void tst_formats::writing_helps_data()
+{
+    QTest::addColumn<QString>("practice");  // empty: the key is absent
+    QTest::addColumn<QString>("look");
+    QTest::addColumn<bool>("kakijyun_rensyu");
+    QTest::addColumn<bool>("konpyuta");
+    QTest::addRow("absent") << QString() << QString() << false << true;
+    QTest::addRow("both switched") << "True" << "False" << true << false;
+    QTest::addRow("other case") << "true" << "FALSE" << true << false;
+    QTest::addRow("foreign values") << "yes" << "no" << false << true;
+    QTest::addRow("one key alone") << QString() << "False" << false << false;
+}
+
+void tst_formats::writing_helps()
+{
+    QFETCH(QString, practice);
+    QFETCH(QString, look);
+    QFETCH(bool, kakijyun_rensyu);
+    QFETCH(bool, konpyuta);
+    TestFolder dir;
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "pikorinsoft");
+        settings.setValue("password/seiseki_siyou", "True");
+        if (!practice.isEmpty())
+            settings.setValue("kanjik/kakijyun_rensyu", practice);
+        if (!look.isEmpty())
+            settings.setValue("kanjik/konpyuta", look);
+    }
+    const data::WritingHelps read = data::read_writing_helps();
+    QCOMPARE(read.kakijyun_rensyu, kakijyun_rensyu);
+    QCOMPARE(read.konpyuta, konpyuta);
+
+    // Written back switched, as True or False; the results flag beside them stays.
+    data::write_writing_helps({!kakijyun_rensyu, !konpyuta});
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "pikorinsoft");
+    QCOMPARE(settings.value("kanjik/kakijyun_rensyu").toString(),
+             kakijyun_rensyu ? QStringLiteral("False") : QStringLiteral("True"));
+    QCOMPARE(settings.value("kanjik/konpyuta").toString(),
+             konpyuta ? QStringLiteral("False") : QStringLiteral("True"));
+    QCOMPARE(data::read_writing_helps(), (data::WritingHelps{!kakijyun_rensyu, !konpyuta}));
+    QVERIFY(data::read_records_flag());
 }
 
 void tst_formats::roster_counts_data()

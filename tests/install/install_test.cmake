@@ -1,6 +1,7 @@
 # cmake -DMODE=fresh|over -DBUILD=<build dir> -DSOURCE=<source dir> -DEXECUTABLE=<built kanji3>
 #       -DCHART_PLUGIN=<built kanji3_chart.so> -DWORK=<scratch dir>
-#       [-DFIXTURES=<folder of a user's files>] -P install_test.cmake
+#       [-DFIXTURES=<folder of a user's files>] [-DHANDWRITING_MODEL=<the built handwriting model>]
+#       -P install_test.cmake
 #
 # fresh: installs into an empty prefix and checks that the program folder holds exactly what
 #        a first start needs, byte for byte, and the desktop entry and icon.
@@ -82,6 +83,12 @@ expect_same("${app}/kanji3_chart.so" "${CHART_PLUGIN}" "the chart's plugin")
 foreach(name seikai.wav matigai.wav)
   expect_same("${app}/${name}" "${SOURCE}/resources/${name}" "sound")
 endforeach()
+# The handwriting model, when the program was built with recognition.
+set(model_name "")
+if(HANDWRITING_MODEL)
+  get_filename_component(model_name "${HANDWRITING_MODEL}" NAME)
+  expect_same("${app}/${model_name}" "${HANDWRITING_MODEL}" "handwriting model")
+endif()
 
 if(MODE STREQUAL "fresh")
   # "app_path","ＭＳ 明朝",#FALSE#,#FALSE# CR LF in code page 932
@@ -97,7 +104,7 @@ if(MODE STREQUAL "fresh")
   # Nothing else: no learner's results, no other set, no leftovers of the build.
   file(GLOB present RELATIVE "${app}" "${app}/*")
   set(wanted kanji3 kanji3_chart.so kanji3_sound.so seikai.wav matigai.wav yomisettei.dat kanji23.dat
-      k3siyou.dat ${bundled})
+      k3siyou.dat ${bundled} ${model_name})
   list(SORT present)
   list(SORT wanted)
   if(NOT present STREQUAL wanted)

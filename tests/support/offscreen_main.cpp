@@ -1,6 +1,7 @@
 #include "tests/support/offscreen_main.h"
 
 #include "app/startup.h"
+#include "writing/drill_aids.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,9 @@ int run_offscreen(QObject& test, int argc, char** argv, QSize screen)
     app::set_application_attributes();
     QApplication application(argc, argv);
     app::prepare_application(application);
+    // The writing drill's second look, with this model, for tests that run with it on.
+    if (qEnvironmentVariableIsSet("KANJI_TEST_HANDWRITING_MODEL"))
+        writing::aid_sources().model_file = qEnvironmentVariable("KANJI_TEST_HANDWRITING_MODEL");
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -15,7 +15,9 @@ int run_offscreen(QObject& test, int argc, char** argv, QSize screen);
 
 // Runs the test class on a screen of `width` × `height`; the environment variables
 // KANJI_TEST_SCREEN_WIDTH and KANJI_TEST_SCREEN_HEIGHT replace them when set, and
-// KANJI_TEST_SCREEN_DPR gives the screen a scale factor (1 by default).
+// KANJI_TEST_SCREEN_DPR gives the screen a scale factor (1 by default);
+// KANJI_TEST_HANDWRITING_MODEL gives the writing drill a recogniser's model, so that its
+// second look is on.
 #define KANJI_TEST_MAIN(TestClass, width, height)                                         \
     int main(int argc, char** argv)                                                        \
     {                                                                                      \

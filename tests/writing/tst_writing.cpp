@@ -765,7 +765,9 @@ private slots:
         }
         QCOMPARE(captions,
                  (QStringList{QStringLiteral("えらぶ:たしかめる|-|○|×|-|れんしゅうする|-|つぎの問題|-|もどる|おわり"),
-                              QStringLiteral("きのう:せんをかく|けしごむ|やりなおす|きれいにする|太さをかえる|色をかえる"),
+                              // The pen tools, then the stroke order and the computer's look.
+                              QStringLiteral("きのう:せんをかく|けしごむ|やりなおす|きれいにする|太さをかえる|色をかえる"
+                                             "|-|書き順を見る|書き順でれんしゅう|-|コンピュータにも見てもらう"),
                               QStringLiteral("保存した答え:今までの答えを出す|答えをかくす")}));
         QVERIFY(!testing::action(window, "mnumaru")->isEnabled());
         QVERIFY(!testing::action(window, "mnubatu")->isEnabled());
