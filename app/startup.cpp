@@ -2,6 +2,7 @@
 
 #include "data/app_state.h"
 #include "data/store.h"
+#include "platform/look.h"
 #include "platform/services.h"
 #include "platform/sound.h"
 #include "writing/drill_aids.h"
@@ -31,7 +32,8 @@ void prepare_application(QApplication& application)
     // The desktop finds the program's entry, and every window without an icon of its own
     // carries the program's.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-    application.setWindowIcon(QIcon(QStringLiteral(":/icons/kanji3.svg")));
+    platform::install_program_style();
+    application.setWindowIcon(platform::picture_icon(QStringLiteral(":/icons/kanji3")));
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 
     auto* translator = new QTranslator(&application);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QMenu>
 #include <QString>
 
@@ -24,6 +25,17 @@ inline const QString kPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 // instead of searching the system's fallbacks for a family it does not have, which is the
 // same face at many times the cost.
 QString system_face(const QString& name);
+
+// Puts the program's style on the application: the desktop's own style, except that the
+// pictures of the menu bars' overflow buttons are read only when one is first drawn. Qt makes
+// every menu bar with such a button, and reading its picture the usual way loads every
+// image plugin of the system at start-up; the program's full-screen windows never show it.
+void install_program_style();
+
+// An icon drawn by the build at the program's icon sizes (`stem`-16.png to -128.png in the
+// resources, see kanji_icon_pixmaps), read as PNG without asking the image plugins and made
+// once for the whole program.
+QIcon picture_icon(const QString& stem);
 
 // A typeface; a size of 0 keeps the default size (for controls sized later by a layout).
 QFont face(const QString& family, qreal points = 0, bool bold = false);

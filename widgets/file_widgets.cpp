@@ -20,6 +20,8 @@ FileList::FileList(QWidget* parent) : QListWidget(parent)
     // than given a scroll bar across the list, which would cover its lowest row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
+    // Every row is one line of one font: the list measures one row, not each name.
+    setUniformItemSizes(true);
 }
 
 void FileList::set_pattern(const QString& pattern)

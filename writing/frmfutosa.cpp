@@ -30,7 +30,7 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("線の太さ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/writing/futosa.svg")));
+    setWindowIcon(platform::picture_icon(QStringLiteral(":/writing/futosa")));
     setFixedSize(platform::twips(kWidthTwips, kHeightTwips));
 
     static const char* const names[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};

@@ -90,7 +90,7 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("ぺんぺんもじ　３年"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/writing/kanjik.svg")));
+    setWindowIcon(platform::picture_icon(QStringLiteral(":/writing/kanjik")));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(192, 255, 192));
     setPalette(palette);
@@ -214,13 +214,13 @@ void frmkanjik::build_controls()
                               &frmkanjik::cmdtasikame_click);
     cmdmaru = make_button(area, "cmdmaru", kYellow, QStringLiteral("答えが合っていたらおす。"),
                           &frmkanjik::cmdmaru_click);
-    cmdmaru->setIcon(QIcon(QStringLiteral(":/writing/maru.svg")));
+    cmdmaru->setIcon(platform::picture_icon(QStringLiteral(":/writing/maru")));
     cmdmaru->setIconSize(QSize(32, 32));
     // Picture buttons: their names say what their pictures show.
     cmdmaru->setAccessibleName(QStringLiteral("○"));
     cmdbatu = make_button(area, "cmdbatu", kYellow, QStringLiteral("まちがえたときにおす。"),
                           &frmkanjik::cmdbatu_click);
-    cmdbatu->setIcon(QIcon(QStringLiteral(":/writing/batu.svg")));
+    cmdbatu->setIcon(platform::picture_icon(QStringLiteral(":/writing/batu")));
     cmdbatu->setIconSize(QSize(32, 32));
     cmdbatu->setAccessibleName(QStringLiteral("×"));
     make_button(area, "cmdrensyu", kYellow, QStringLiteral("かんじのれんしゅうをするときにおす。"),
