@@ -96,7 +96,7 @@ def tour_at(app_dir, size, out):
 
         tour.run_reading(app, problems, answer, look)
         shot("12_score")
-        app.x.click(*layout.score_screen(size)["cmdkekka"].centre())
+        app.x.click(*app.score_layout()["cmdkekka"].centre())
         app.x.wait_window(tour.RESULTS)
         shot("13_results")
     finally:

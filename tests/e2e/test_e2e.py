@@ -57,7 +57,7 @@ class Session(unittest.TestCase):
 
     def read_score(self, app, expected):
         shot = app.settled()
-        part = layout.score_screen(app.size)["Label2"]
+        part = app.score_layout()["Label2"]
         mask = ink.ink_of(shot, part, checks.near((255, 0, 0)))
         shown, d, _ = ink.which(mask, [str(n * 10) for n in range(11)], app.font(tour.GOTHIC))
         self.assertEqual(shown, str(expected), "the score screen's points")
@@ -94,7 +94,7 @@ class RoadOfARun(Session):
 
     def open_results_table(self, app):
         before = app.x.read_bytes("kanji23.dat")
-        app.x.click(*layout.score_screen(app.size)["cmdkekka"].centre())
+        app.x.click(*app.score_layout()["cmdkekka"].centre())
         x, y, w, h = app.window_origin(tour.RESULTS)
         self.assertEqual((w, h), (640, 480))
         self.assertEqual((x, y), ((app.size[0] - 640) // 2, (app.size[1] - 480) // 2))
@@ -400,7 +400,7 @@ class Looks(Session):
 
         tour.run_reading(app, problems, lambda i, shown: "あ", look)
         shot = app.settled()
-        sc = layout.score_screen(app.size)
+        sc = app.score_layout()
         self.check_captions(app, shot, [
             (sc["Label1"], "あなたのとくてんは", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
             (sc["Label2"], "0", tour.GOTHIC, {"bold": True, "border": 0, "text_colour": (255, 0, 0)}),
