@@ -2,8 +2,9 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 #   install-deps.sh          what building and running need
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
-#                            input method (ibus with mozc) and a window manager to type
-#                            through, the dictionaries and readers that check the bundled
+#                            input method (ibus with mozc), a window manager (openbox) to
+#                            type through and to frame the windows whose places are
+#                            checked, the dictionaries and readers that check the bundled
 #                            problem sets, and clang with its sanitizer and libFuzzer runtimes
 #   install-deps.sh --bench  that, plus what the benchmark needs (scripts/bench.sh): Google
 #                            Benchmark, and an X server for its --x11 runs
