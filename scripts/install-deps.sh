@@ -5,8 +5,9 @@
 #                            recognition (libzinnia-dev, tegaki-zinnia-japanese); the program
 #                            builds and runs without these three, the helps disabled
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
-#                            input method (ibus with mozc) and a window manager to type
-#                            through, the dictionaries and readers that check the bundled
+#                            input method (ibus with mozc), a window manager (openbox) to
+#                            type through and to frame the windows whose places are
+#                            checked, the dictionaries and readers that check the bundled
 #                            problem sets, and clang with its sanitizer and libFuzzer runtimes
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,

@@ -2,12 +2,15 @@
 """Brings every window of the built program into view under a private Xvfb at several
 screen sizes and writes one PNG file per window and size.
 
-    scripts/screenshots.py OUT_FOLDER [APP_DIR] [--sizes 800x600,1024x768,...]
+    scripts/screenshots.py OUT_FOLDER [APP_DIR] [--sizes 800x600,1024x768,...] [--wm openbox]
 
-APP_DIR defaults to build/app. Needs xvfb, xdotool and imagemagick."""
+APP_DIR defaults to build/app. With --wm the window manager frames the windows, and the
+files' names end in its name. Needs xvfb, xdotool, imagemagick and x11-utils (and the
+window manager)."""
 
 import argparse
 import os
+import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -33,9 +36,9 @@ def write_history(x):
             f.write("".join(line + "\r\n" for line in text))
 
 
-def tour_at(app_dir, size, out):
-    app = tour.App(app_dir, size)
-    tag = "%dx%d" % size
+def tour_at(app_dir, size, out, wm=None):
+    app = tour.App(app_dir, size, wm=wm)
+    tag = "%dx%d" % size + ("_" + wm if wm else "")
     taken = []
 
     def shot(name):
@@ -119,7 +122,7 @@ def tour_at(app_dir, size, out):
 
         tour.run_reading(app, problems, answer, look)
         shot("12_score")
-        app.x.click(*layout.score_screen(size)["cmdkekka"].centre())
+        app.x.click(*app.score_layout()["cmdkekka"].centre())
         app.x.wait_window(tour.RESULTS)
         shot("13_results")
         x, y, w, h = app.window_origin(tour.RESULTS)
@@ -138,7 +141,7 @@ def tour_at(app_dir, size, out):
 
         # The problems missed in that run once more, and the end of that short run.
         app.settled()
-        app.x.click(*layout.score_screen(size)["cmdmatigai"].centre())
+        app.x.click(*app.score_layout()["cmdmatigai"].centre())
         app.x.wait_window(tour.READING)
         shot("16_missed_once_more")
         tour.run_reading(app, problems, lambda i, shown: shown.span, count=4)
@@ -153,14 +156,18 @@ def main():
     parser.add_argument("out")
     parser.add_argument("app_dir", nargs="?", default=os.path.join(HERE, "..", "build", "app"))
     parser.add_argument("--sizes", default=SIZES)
+    parser.add_argument("--wm", choices=xsession.WINDOW_MANAGERS,
+                        help="take the shots with this window manager framing the windows")
     args = parser.parse_args()
     missing = xsession.missing_tools()
     if missing:
-        sys.exit("missing %s: apt-get install xvfb xdotool imagemagick" % ", ".join(missing))
+        sys.exit("missing %s: apt-get install xvfb xdotool imagemagick x11-utils" % ", ".join(missing))
+    if args.wm and shutil.which(args.wm) is None:
+        sys.exit("missing %s: apt-get install %s" % (args.wm, args.wm))
     os.makedirs(args.out, exist_ok=True)
     for size in args.sizes.split(","):
         w, h = (int(v) for v in size.split("x"))
-        for path in tour_at(os.path.abspath(args.app_dir), (w, h), args.out):
+        for path in tour_at(os.path.abspath(args.app_dir), (w, h), args.out, args.wm):
             print("wrote", path)
 
 

@@ -154,3 +154,45 @@ def caption_fault(app, shot, rect, caption, family, text_colour=(0, 0, 0), clip=
     if best != caption or d > 0.4:
         return "%r: the control shows something else (nearest %r at %.3f)" % (caption, best, d)
     return None
+
+
+# The borders of the full-screen windows' buttons, raised, or sunk while pressed or chosen:
+# each side's colour, top and left first. They are 2 px wide (3 px sunk), the kana keys' 1 px.
+BUTTON_EDGES = {"raised": ((192, 192, 192), (128, 128, 128)), "sunk": ((64, 64, 64), (96, 96, 96))}
+SIDES = ("top", "left", "bottom", "right")
+
+
+def button_edge_faults(shot, rect, border=2, sides=SIDES):
+    """Why the screen does not show a button with its border exactly along `rect`; an empty
+    list when it does. Along each of `sides` the `border` outermost lines of pixels (corners
+    left out) are that side's border colour, and the line just beyond is not."""
+    faults = []
+    inset = 3
+
+    def line(side, k):
+        # The k-th line of pixels in from the side (k = -1: just beyond it); None off the screen.
+        if side in ("top", "bottom"):
+            y = rect.y + k if side == "top" else rect.bottom - 1 - k
+            if not 0 <= y < shot.height:
+                return None
+            return shot.crop_rows(rect.x + inset, y, rect.right - inset, y + 1)[0]
+        x = rect.x + k if side == "left" else rect.right - 1 - k
+        if not 0 <= x < shot.width:
+            return None
+        return [row[0] for row in shot.crop_rows(x, rect.y + inset, x + 1, rect.bottom - inset)]
+
+    for side in sides:
+        colours = {edges[SIDES.index(side) // 2] for edges in BUTTON_EDGES.values()}
+        lines = [line(side, k) for k in range(border)]
+        if None in lines:
+            faults.append("%s edge off the screen" % side)
+            continue
+        pixels = [p for ln in lines for p in ln]
+        seen = set(pixels)
+        if len(seen) != 1 or not seen <= colours:
+            faults.append("%s edge shows %s, not a border" % (side, Counter(pixels).most_common(3)))
+            continue
+        beyond = line(side, -1)
+        if beyond is not None and set(beyond) == seen:
+            faults.append("the border goes on beyond the %s edge" % side)
+    return faults

@@ -1,6 +1,8 @@
 """Where the program places its controls, computed as the program does: the design values
 of each window's layout table (read from the window's source), times the window's scale,
-on the panel centred below the menu bar."""
+on the panel centred below the menu bar. A full-screen window's area is its client area as
+the X server reports it (inside a window manager's frame), or for a window without frame
+just the screen's size."""
 
 import os
 import re
@@ -50,19 +52,30 @@ class Rect:
     def centre(self):
         return self.x + self.w // 2, self.y + self.h // 2
 
+    def inside(self, other):
+        return (other.x <= self.x and other.y <= self.y and self.right <= other.right
+                and self.bottom <= other.bottom)
+
     def __repr__(self):
         return "Rect(%d, %d, %d, %d)" % (self.x, self.y, self.w, self.h)
 
 
-class FullScreen:
-    """A full-screen window of design size `design` on a screen of `size`, its menu bar
-    `menu` pixels high; `rows` its layout table."""
+def client_area(area):
+    """A window's client area: a Rect on the screen as it is, a size (width, height) as a
+    window at the screen's top-left corner."""
+    return area if isinstance(area, Rect) else Rect(0, 0, area[0], area[1])
 
-    def __init__(self, size, menu, design, rows):
-        inner = (size[0], size[1] - menu)
+
+class FullScreen:
+    """A full-screen window of design size `design` with the client area `area`, its menu
+    bar `menu` pixels high; `rows` its layout table."""
+
+    def __init__(self, area, menu, design, rows):
+        self.area = client_area(area)
+        inner = (self.area.w, self.area.h - menu)
         self.scale = fit_scale(inner, design)
         width = placed(self.scale, design[0])
-        self.origin = (max(0, (inner[0] - width) // 2), menu)
+        self.origin = (self.area.x + max(0, (inner[0] - width) // 2), self.area.y + menu)
         self.rows = rows
 
     def rect(self, name):
@@ -71,27 +84,36 @@ class FullScreen:
         return Rect(self.origin[0] + placed(s, l), self.origin[1] + placed(s, t),
                     placed(s, w), placed(s, h))
 
+    def rect_in(self, panel, name):
+        """A control of the table placed on the control `panel` rather than on the window."""
+        w, h, l, t = self.rows[name]
+        box = self.rect(panel)
+        s = self.scale
+        return Rect(box.x + placed(s, l), box.y + placed(s, t), placed(s, w), placed(s, h))
+
     def at(self, left, top, width=0, height=0):
         s = self.scale
         return Rect(self.origin[0] + placed(s, left), self.origin[1] + placed(s, top),
                     placed(s, width), placed(s, height))
 
 
-def title(size, menu):
-    return FullScreen(size, menu, (800, 555), table("title/frmhyosi.cpp"))
+def title(area, menu):
+    return FullScreen(area, menu, (800, 555), table("title/frmhyosi.cpp"))
 
 
-def writing(size, menu):
-    return FullScreen(size, menu, (1016, 650), table("writing/frmkanjik.cpp"))
+def writing(area, menu):
+    return FullScreen(area, menu, (1016, 650), table("writing/frmkanjik.cpp"))
 
 
-def reading(size, menu):
+def reading(area, menu):
     rows = table("reading/frmkanjiy1.cpp")
     rows.update(table("reading/frmkanjiy1.cpp", "kBoardRow"))
-    return FullScreen(size, menu, (790, 573), rows)
+    return FullScreen(area, menu, (790, 573), rows)
 
 
 KANA_ROWS = None
+# The board's keys: rows × columns.
+KEY_ROWS, KEY_COLUMNS = 5, 18
 
 
 def kana_keys():
@@ -108,34 +130,40 @@ def kana_keys():
 
 def kana_key(window, char):
     """The rectangle of the key that types `char` on the reading drill's board."""
-    index = kana_keys().index(char)
+    return kana_key_at(window, kana_keys().index(char))
+
+
+def kana_key_at(window, index):
+    """The rectangle of the index-th key (row × 18 + column) of the reading drill's board."""
     board = window.rect("picboard")
     s = window.scale
     side = placed(s, 40)
-    return Rect(board.x + placed(s, index % 18 * 40), board.y + placed(s, index // 18 * 40),
-                side, side)
+    row, column = divmod(index, KEY_COLUMNS)
+    return Rect(board.x + placed(s, column * 40), board.y + placed(s, row * 40), side, side)
 
 
-def score_screen(size):
-    """The score screen's parts, sized from fifths of the screen's height."""
-    W, H = size
+def score_screen(area):
+    """The score screen's parts, sized from fifths of its client area's height."""
+    area = client_area(area)
+    W, H = area.w, area.h
     u = H // 5
     a = u // 5
 
     def at(k):
         return int(k * u + 0.5)
 
-    return {
-        "Label1": Rect(0, 0, W, u),
-        "Label2": Rect(2 * u, u, 2 * u, 2 * u),
-        "Label3": Rect(4 * u, 2 * u, u, 3 * a),
-        "lblseikai": Rect(u, 3 * u, 4 * u, at(3.5) - 3 * u),
-        "cmdmatigai": Rect(W - 2 * u, at(3.5), 2 * u, at(3.75) - at(3.5)),
-        "cmdkekka": Rect(W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)),
-        "Command1": Rect(W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)),
-        "Command2": Rect(W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)),
-        "Command3": Rect(W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)),
+    parts = {
+        "Label1": (0, 0, W, u),
+        "Label2": (2 * u, u, 2 * u, 2 * u),
+        "Label3": (4 * u, 2 * u, u, 3 * a),
+        "lblseikai": (u, 3 * u, 4 * u, at(3.5) - 3 * u),
+        "cmdmatigai": (W - 2 * u, at(3.5), 2 * u, at(3.75) - at(3.5)),
+        "cmdkekka": (W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)),
+        "Command1": (W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)),
+        "Command2": (W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)),
+        "Command3": (W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)),
     }
+    return {name: Rect(area.x + x, area.y + y, w, h) for name, (x, y, w, h) in parts.items()}
 
 
 def dialog(origin, source, scale=1.0, menu=0):

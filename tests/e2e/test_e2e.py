@@ -3,10 +3,15 @@
 teacher would use it, and looked at on the real screen.
 
     test_e2e.py APP_DIR [unittest arguments]
+    test_e2e.py APP_DIR --wm openbox
 
-APP_DIR is the built program folder (build/app); each test runs a fresh copy of it."""
+APP_DIR is the built program folder (build/app); each test runs a fresh copy of it. With
+--wm the window manager frames the windows, with its own default decorations, and only
+the tests of the windows' places run: the walk through the full-screen windows at several
+screen sizes and the writing drill from the title screen to the score screen."""
 
 import os
+import shutil
 import re
 import sys
 import time
@@ -22,6 +27,8 @@ import xsession  # noqa: E402
 
 SKIP = 77
 APP_DIR = None
+# The window manager of this pass; None on the bare X server, where there is no frame.
+WM = None
 # A bundled set whose spans stand at many places in their sentences; the fifth in the list.
 SET_FILE = "05たべもの.ka3"
 SET_ROW = 4
@@ -40,7 +47,7 @@ class Session(unittest.TestCase):
     size = (1024, 768)
 
     def open_app(self, size=None, prepare=None, expect=tour.TITLE):
-        app = tour.App(APP_DIR, size or self.size)
+        app = tour.App(APP_DIR, size or self.size, wm=WM)
         self.addCleanup(app.close)
         if prepare:
             prepare(app.x.app)
@@ -57,7 +64,7 @@ class Session(unittest.TestCase):
 
     def read_score(self, app, expected):
         shot = app.settled()
-        part = layout.score_screen(app.size)["Label2"]
+        part = app.score_layout()["Label2"]
         mask = ink.ink_of(shot, part, checks.near((255, 0, 0)))
         shown, d, _ = ink.which(mask, [str(n * 10) for n in range(11)], app.font(tour.GOTHIC))
         self.assertEqual(shown, str(expected), "the score screen's points")
@@ -94,10 +101,20 @@ class RoadOfARun(Session):
 
     def open_results_table(self, app):
         before = app.x.read_bytes("kanji23.dat")
-        app.x.click(*layout.score_screen(app.size)["cmdkekka"].centre())
-        x, y, w, h = app.window_origin(tour.RESULTS)
+        app.x.click(*app.score_layout()["cmdkekka"].centre())
+        wid = app.x.wait_window(tour.RESULTS)[0]
+        x, y, w, h = app.x.geometry(wid)
         self.assertEqual((w, h), (640, 480))
-        self.assertEqual((x, y), ((app.size[0] - 640) // 2, (app.size[1] - 480) // 2))
+        W, H = app.size
+        if WM is None:
+            self.assertEqual((x, y), ((W - 640) // 2, (H - 480) // 2))
+        else:
+            # Centred by its own size: the frame, wider at the top, moves its middle by up
+            # to half the frame's width.
+            left, right, top, bottom = app.x.frame_extents(wid)
+            middle = (x + (w + right - left) / 2, y + (h + bottom - top) / 2)
+            self.assertLessEqual(abs(middle[0] - W / 2), (left + right) / 2 + 1, middle)
+            self.assertLessEqual(abs(middle[1] - H / 2), (top + bottom) / 2 + 1, middle)
         app.settled()
         app.x.key("Escape")
         app.x.wait_window(tour.RESULTS, gone=True)
@@ -136,14 +153,14 @@ class RoadOfARun(Session):
         # run's points, and nothing more recorded.
         recorded = app.x.read_bytes("kanji23.dat")
         missed = [s.answer for i, s in enumerate(asked) if i in wrong]
-        app.x.click(*layout.score_screen(app.size)["cmdmatigai"].centre())
+        app.x.click(*app.score_layout()["cmdmatigai"].centre())
         app.x.wait_window(tour.READING)
         again = tour.run_reading(app, problems, lambda i, shown: "あ" if i == 0 else shown.span,
                                  count=3)
         self.assertEqual(sorted(s.answer for s in again), sorted(missed))
         self.read_score(app, 20)
         shot = app.settled()
-        self.assertIsNone(checks.caption_fault(app, shot, layout.score_screen(app.size)["lblseikai"],
+        self.assertIsNone(checks.caption_fault(app, shot, app.score_layout()["lblseikai"],
                                                "3もんちゅう 2もん せいかい", tour.GOTHIC,
                                                border=0, text_colour=(0, 0, 255)))
         self.assertEqual(app.x.read_bytes("kanji23.dat"), recorded)
@@ -269,6 +286,113 @@ class StartUp(Session):
                 f.write(cp932_lines('"%s","ＭＳ 明朝",#FALSE#,#FALSE#'
                                     % os.path.join(folder, "gone", "もんだい")))
         self.come_up(elsewhere, message="保存場所の変更について")
+
+
+class Placement(Session):
+    """Each full-screen window covers the screen, its frame included, with every button
+    wholly on the screen inside the window's own area and drawn where its layout puts it;
+    the windows of fixed size cannot be resized."""
+
+    size = (1366, 768)
+
+    def check_window(self, app, title, buttons, faults):
+        """Looks at the window `title` and its buttons {name: (Rect, border width, sides
+        to look at)}; adds what is wrong to `faults`."""
+        where = "%s %dx%d" % (title, app.size[0], app.size[1])
+        wid = app.x.wait_window(title)[0]
+        area = app.area(title)
+        left, right, top, bottom = app.x.frame_extents(wid)
+        outer = (area.x - left, area.y - top, area.w + left + right, area.h + top + bottom)
+        if outer != (0, 0) + app.size:
+            faults.append("%s: the window with its frame at %r, not the screen's %r"
+                          % (where, outer, (0, 0) + app.size))
+        screen = layout.Rect(0, 0, *app.size)
+        shot = app.settled()
+        for name, (rect, border, sides) in buttons.items():
+            if not rect.inside(screen):
+                faults.append("%s: %s at %r goes past the screen" % (where, name, rect))
+            elif not rect.inside(area):
+                faults.append("%s: %s at %r lies under the frame (the window's area %r)"
+                              % (where, name, rect, area))
+            for fault in checks.button_edge_faults(shot, rect, border, sides):
+                faults.append("%s: %s at %r: %s" % (where, name, rect, fault))
+
+    def check_size_fixed(self, app, title, fixed, faults):
+        """A fixed window's least and largest size are its size, and a resize asked of the
+        window manager leaves it so; a sizable window has no such bounds. Adds what is
+        wrong to `faults`."""
+        where = "%s %dx%d" % (title, app.size[0], app.size[1])
+        wid = app.x.wait_window(title)[0]
+        x, y, w, h = app.x.geometry(wid)
+        least, largest = app.x.size_hints(wid)
+        if not fixed:
+            if least == largest:
+                faults.append("%s: not sizable, its least and largest size %r" % (where, least))
+            return
+        if (least, largest) != ((w, h), (w, h)):
+            faults.append("%s: least size %r and largest %r, not its size %r"
+                          % (where, least, largest, (w, h)))
+        if WM is None:
+            return          # no window manager to ask: the X server resizes what it is told to
+        app.x.xdotool("windowsize", wid, w - 200, h - 100)
+        # The window manager deals with requests in turn: once the move asked after the
+        # resize shows, the resize has been dealt with too.
+        app.x.xdotool("windowmove", wid, x + 30, y + 20)
+        moved = app.x.wait_geometry("%s moved" % title, wid, lambda g: g[:2] != (x, y))
+        if moved[2:] != (w, h):
+            faults.append("%s: resized to %r when asked" % (where, moved[2:]))
+        app.x.xdotool("windowsize", wid, w, h)
+        app.x.xdotool("windowmove", wid, x, y)
+        app.x.wait_geometry("%s back in its place" % title, wid, lambda g: g == (x, y, w, h))
+
+    def look(self, app, title, buttons, fixed):
+        with self.subTest(window=title):
+            faults = []
+            self.check_window(app, title, buttons, faults)
+            self.check_size_fixed(app, title, fixed, faults)
+            self.assertEqual(faults, [], "\n".join(faults))
+
+    def test_full_screen_windows_fit_the_screen(self):
+        app = self.open_app()
+        app.switch_records_on()
+        t = app.title_layout()
+        self.look(app, tour.TITLE, {n: (t.rect(n), 2, checks.SIDES) for n in (
+            "opyomi", "opkaki", "cmdok", "cmdsiyosya", "cmdmondai", "cmdseiseki")}, fixed=True)
+
+        # The writing drill with a stroke checked, so that its marking buttons are live.
+        app.start_drill(SET_ROW, writing=True)
+        wr = app.writing_layout()
+        app.stroke_on_board(wr.rect("pickotae"))
+        stroked = app.settled()
+        app.x.click(*wr.rect("cmdtasikame").centre())
+        app.wait_change(stroked)
+        wr = app.writing_layout()
+        buttons = {n: (wr.rect(n), 2, checks.SIDES)
+                   for n in ("cmdtasikame", "cmdmaru", "cmdbatu", "cmdrensyu", "cmdtugi")}
+        buttons.update({n: (wr.rect_in("pictool", n), 2, checks.SIDES) for n in (
+            "cmdsen", "cmdkesu", "cmdyarinaosi", "cmdclear", "cmdfutosa", "cmdcolor")})
+        self.look(app, tour.WRITING, buttons, fixed=True)
+        app.choose_menu(0, 5)          # えらぶ → もどる
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+
+        # The reading drill and its keys, then a run to the score screen.
+        app.start_drill(SET_ROW, writing=False)
+        rd = app.reading_layout()
+        buttons = {n: (rd.rect(n), 2, checks.SIDES) for n in ("cmdmodoru", "cmdtasikame", "cmdkesu")}
+        # The keys, each of the rounded key size at the exact pitch, may overlap their
+        # neighbours by a pixel, and a later key lies over an earlier one: the top and left
+        # edges of every key show, the bottom and right ones of the last row and column.
+        for i in range(len(layout.kana_keys())):
+            row, column = divmod(i, layout.KEY_COLUMNS)
+            sides = ("top", "left") + (("bottom",) if row == layout.KEY_ROWS - 1 else ()) \
+                + (("right",) if column == layout.KEY_COLUMNS - 1 else ())
+            buttons["key %d" % i] = (layout.kana_key_at(rd, i), 1, sides)
+        self.look(app, tour.READING, buttons, fixed=False)
+        tour.run_reading(app, self.problems(app), lambda i, shown: "あ")
+        sc = app.score_layout()
+        self.look(app, tour.SCORE, {n: (sc[n], 2, checks.SIDES) for n in (
+            "cmdkekka", "Command1", "Command2", "Command3")}, fixed=True)
 
 
 def line_width_places():
@@ -416,7 +540,7 @@ class Looks(Session):
 
         tour.run_reading(app, problems, lambda i, shown: "あ", look)
         shot = app.settled()
-        sc = layout.score_screen(app.size)
+        sc = app.score_layout()
         self.check_captions(app, shot, [
             (sc["Label1"], "あなたのとくてんは", tour.GOTHIC, {"border": 0, "text_colour": (0, 0, 255)}),
             (sc["Label2"], "0", tour.GOTHIC, {"bold": True, "border": 0, "text_colour": (255, 0, 0)}),
@@ -436,13 +560,41 @@ class Looks(Session):
         self.look_at_everything((1920, 1080))
 
 
+# The passes under a window manager: the placement walk at each of these sizes, the writing
+# drill at each of these.
+WM_PLACEMENT_SIZES = [(1366, 768), (1280, 800), (1024, 768)]
+WM_RUN_SIZES = [(1366, 768), (1024, 768)]
+
+
+def window_manager_suite():
+    suite = unittest.TestSuite()
+    for size in WM_PLACEMENT_SIZES:
+        cls = type("Placement_%dx%d" % size, (Placement,), {"size": size})
+        suite.addTest(cls("test_full_screen_windows_fit_the_screen"))
+    for size in WM_RUN_SIZES:
+        cls = type("RoadOfARun_%dx%d" % size, (RoadOfARun,), {"size": size})
+        suite.addTest(cls("test_writing_drill"))
+    return suite
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     APP_DIR = os.path.abspath(sys.argv.pop(1))
+    if sys.argv[1:2] == ["--wm"]:
+        WM = sys.argv[2]
+        del sys.argv[1:3]
     missing = xsession.missing_tools()
     if missing:
-        print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick)"
+        print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick x11-utils)"
               % ", ".join(missing))
         sys.exit(SKIP)
-    unittest.main(verbosity=2)
+    if WM is None:
+        unittest.main(verbosity=2)
+    if WM not in xsession.WINDOW_MANAGERS:
+        sys.exit("unknown window manager %r (known: %s)" % (WM, ", ".join(xsession.WINDOW_MANAGERS)))
+    if shutil.which(WM) is None:
+        print("SKIP: the window manager pass needs %s (apt-get install %s)" % (WM, WM))
+        sys.exit(SKIP)
+    result = unittest.TextTestRunner(verbosity=2).run(window_manager_suite())
+    sys.exit(0 if result.wasSuccessful() else 1)

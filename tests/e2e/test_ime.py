@@ -311,7 +311,7 @@ if __name__ == "__main__":
     why = None
     missing = xsession.missing_tools()
     if missing:
-        why = "the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick)" \
+        why = "the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick x11-utils)" \
             % ", ".join(missing)
     else:
         why = ime.missing()

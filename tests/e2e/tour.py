@@ -24,6 +24,8 @@ LEARNERS = "学習者を決めよう"
 LINE_WIDTH = "線の太さ"
 CHART = "せいせきのグラフ"
 WEAK_KANJI = "にがてなかんじ"
+# The windows that cover the whole screen, frame included.
+FULL_SCREEN = (TITLE, WRITING, READING, SCORE)
 
 MINCHO = "IPAMincho"
 GOTHIC = "IPAGothic"
@@ -58,10 +60,11 @@ def menu_titles(screen, top=0, left=0, right=None, height=None):
 
 
 class App:
-    """The program in its own Xvfb, with what the user does in it."""
+    """The program in its own Xvfb, with what the user does in it; under the window
+    manager `wm` when given."""
 
-    def __init__(self, app_dir, size=(1024, 768), user=None):
-        self.x = xsession.XSession(app_dir, size, user)
+    def __init__(self, app_dir, size=(1024, 768), user=None, wm=None):
+        self.x = xsession.XSession(app_dir, size, user, wm)
         self.size = size
         self.fonts = {}
         self.menu = None
@@ -97,12 +100,16 @@ class App:
 
     # Menus -------------------------------------------------------------------------------
 
-    def choose_menu(self, title_index, item_index, window_origin=(0, 0), window_width=None):
+    def choose_menu(self, title_index, item_index, window_origin=None, window_width=None):
         """Clicks the title_index-th title of a window's menu bar, then the item_index-th item
-        of the menu that opens (counted from its rows of text, separators left out)."""
+        of the menu that opens (counted from its rows of text, separators left out). The
+        window is the full-screen one shown unless its origin and width are given."""
         shot = self.x.grab()
+        if window_origin is None:
+            front = self.front_area()
+            window_origin, window_width = (front.x, front.y), front.w
         x0, y0 = window_origin
-        right = x0 + (window_width or self.size[0])
+        right = x0 + window_width
         titles = menu_titles(shot, y0, x0, right, self._menu_height(shot, y0, x0, right))
         a, b = titles[title_index]
         before = set(self.x.program_windows())
@@ -126,11 +133,33 @@ class App:
                 return y - top + 1
         raise AssertionError("no menu bar line seen")
 
+    # Full-screen windows ---------------------------------------------------------------
+
+    def area(self, title):
+        """The client area of the shown window `title`: where the program draws, inside the
+        window manager's frame if there is one."""
+        return layout.Rect(*self.x.geometry(self.x.wait_window(title)[0]))
+
+    def front_area(self):
+        """The client area of the full-screen window shown."""
+        for title in FULL_SCREEN:
+            ids = self.x.window_ids(title)
+            if ids:
+                return layout.Rect(*self.x.geometry(ids[0]))
+        raise AssertionError("no full-screen window is shown")
+
+    def full_screen_layout(self, title, make, shot=None):
+        area = self.area(title)
+        shot = shot or self.x.grab()
+        return make(area, self._menu_height(shot, area.y, area.x, area.right))
+
+    def score_layout(self):
+        return layout.score_screen(self.area(SCORE))
+
     # The title screen ----------------------------------------------------------------------
 
     def title_layout(self, shot=None):
-        shot = shot or self.x.grab()
-        return layout.title(self.size, menu_height(shot))
+        return self.full_screen_layout(TITLE, layout.title, shot)
 
     def choose_set(self, row):
         """Clicks the row-th entry of the title screen's list of sets."""
@@ -181,12 +210,10 @@ class App:
     # The drills --------------------------------------------------------------------------
 
     def reading_layout(self, shot=None):
-        shot = shot or self.x.grab()
-        return layout.reading(self.size, menu_height(shot))
+        return self.full_screen_layout(READING, layout.reading, shot)
 
     def writing_layout(self, shot=None):
-        shot = shot or self.x.grab()
-        return layout.writing(self.size, menu_height(shot))
+        return self.full_screen_layout(WRITING, layout.writing, shot)
 
     def highlight_box(self, shot, sentence, cyan):
         """The extent of the highlight's colour over the sentence, in screen pixels."""

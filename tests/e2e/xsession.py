@@ -1,5 +1,7 @@
 """A private Xvfb with the program started in it, and the means to look at the screen and
-send real X input: mouse and keys through xdotool, pixels through ImageMagick's import."""
+send real X input: mouse and keys through xdotool, pixels through ImageMagick's import,
+windows' places and hints through xwininfo and xprop. Optionally a window manager frames
+the windows."""
 
 import os
 import re
@@ -9,7 +11,8 @@ import subprocess
 import tempfile
 import time
 
-TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match")
+TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match", "xwininfo", "xprop")
+WINDOW_MANAGERS = ("openbox",)
 
 
 def missing_tools():
@@ -67,9 +70,10 @@ def parse_ppm(blob):
 class XSession:
     """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder.
     With `user` (uid, gid) the folder belongs to that user, and the X clients started here
-    (the program, xdotool, import) run as that user; Xvfb runs as the caller."""
+    (the program, xdotool, import) run as that user; Xvfb runs as the caller. With `wm`
+    ("openbox") that window manager runs with its own default settings, frames included."""
 
-    def __init__(self, app_dir, size=(1024, 768), user=None):
+    def __init__(self, app_dir, size=(1024, 768), user=None, wm=None):
         self.size = size
         self.tmp = tempfile.mkdtemp(prefix="kanji3-e2e-")
         self.app = os.path.join(self.tmp, "app")
@@ -101,6 +105,9 @@ class XSession:
         self._keymap = None
         self._spare = []
         self._keys = {}
+        self.wm = None
+        if wm:
+            self._start_wm(wm)
 
     def client_env(self):
         return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
@@ -126,6 +133,19 @@ class XSession:
                 self.xvfb.kill()
                 self.xvfb.wait()
         raise RuntimeError("no Xvfb display could be started")
+
+    def _start_wm(self, name):
+        assert name in WINDOW_MANAGERS, name
+        self.wm_log = open(os.path.join(self.tmp, "%s.log" % name), "ab")
+        self.wm = subprocess.Popen(self.as_user + [name, "--sm-disable"], env=self.env,
+                                   stdout=self.wm_log, stderr=self.wm_log, stdin=subprocess.DEVNULL)
+        # A window manager names its check window on the root once it manages the screen.
+        deadline = time.monotonic() + 15
+        while "window id" not in self.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+            if self.wm.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("%s did not take over the screen (log in %s)"
+                                   % (name, self.wm_log.name))
+            time.sleep(0.05)
 
     # The program -------------------------------------------------------------------------
 
@@ -154,6 +174,15 @@ class XSession:
         self.stop_program()
         if self.program is not None:
             self.log.close()
+        if self.wm is not None:
+            if self.wm.poll() is None:
+                self.wm.terminate()
+                try:
+                    self.wm.wait(5)
+                except subprocess.TimeoutExpired:
+                    self.wm.kill()
+                    self.wm.wait()
+            self.wm_log.close()
         if self.xvfb.poll() is None:
             self.xvfb.send_signal(signal.SIGTERM)
             try:
@@ -253,9 +282,40 @@ class XSession:
         raise Timeout("no new window within %ss" % timeout)
 
     def geometry(self, wid):
-        out = self.xdotool("getwindowgeometry", "--shell", wid)
-        values = dict(line.split("=", 1) for line in out.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """x, y, width, height of a window's own area on the screen, inside any frame.
+        (xdotool's getwindowgeometry counts a reparenting window manager's frame twice.)"""
+        out = self.client("xwininfo", "-id", wid)
+        values = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", out, re.M))
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                              "Width", "Height"))
+
+    def frame_extents(self, wid):
+        """The window manager's frame around a window: its left, right, top and bottom
+        widths, all 0 without a frame."""
+        out = self.client("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+    def wait_geometry(self, what, wid, predicate, timeout=10):
+        """Polls a window's geometry until predicate((x, y, width, height)) is true."""
+        deadline = time.monotonic() + timeout
+        while True:
+            geometry = self.geometry(wid)
+            if predicate(geometry):
+                return geometry
+            if time.monotonic() > deadline:
+                raise Timeout("%s: not seen within %ss (the window at %r)" % (what, timeout, geometry))
+            time.sleep(0.05)
+
+    def size_hints(self, wid):
+        """The least and the largest size of a window's WM_NORMAL_HINTS, each (width, height)
+        or None when not given."""
+        out = self.client("xprop", "-id", wid, "WM_NORMAL_HINTS")
+
+        def size(kind):
+            m = re.search(r"program specified %s size: (\d+) by (\d+)" % kind, out)
+            return (int(m.group(1)), int(m.group(2))) if m else None
+        return size("minimum"), size("maximum")
 
     def grab(self):
         blob = subprocess.run(self.as_user + ["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
