@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <atomic>
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,8 @@ public:
 
     void play(const QString& path)
     {
+        if (SoundPlayer* playing = m_ready.load())
+            playing->interrupt();
         run([this, path] {
             if (SoundPlayer* p = player())
                 p->play(path);
@@ -44,6 +48,7 @@ private:
         m_context.moveToThread(&m_thread);
         // Runs in the sound thread as it ends: the player and its sounds go with it.
         QObject::connect(&m_thread, &QThread::finished, &m_context, [this] {
+            m_ready = nullptr;
             delete m_root;
             delete m_loader;
             m_loader = nullptr;
@@ -74,6 +79,7 @@ private:
             m_loader = new QPluginLoader(plugin_path(kSoundPluginFile));
             m_root = m_loader->instance();
             m_player = qobject_cast<SoundPlayer*>(m_root);
+            m_ready = m_player;
             if (!m_player)
                 qWarning("No sounds: %s", qPrintable(m_root ? QStringLiteral("not the sound plugin")
                                                              : m_loader->errorString()));
@@ -84,11 +90,13 @@ private:
     QThread m_thread;
     QObject m_context;
     // Used in the sound thread only. The player (the plugin's root object, with its sounds)
-    // is deleted in this thread; the plugin is never unloaded, so the multimedia libraries
+    // is deleted in this thread; the plugin is never unloaded, so the sound libraries
     // stay mapped for whatever of theirs still runs at exit.
     QPluginLoader* m_loader = nullptr;
     QPointer<QObject> m_root;
     SoundPlayer* m_player = nullptr;
+    // The player once loaded, for interrupt() from the program's thread.
+    std::atomic<SoundPlayer*> m_ready{nullptr};
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // The two sounds are played by a plugin of their own beside the program ("kanji3_sound.so"
-// in the program's folder), the one library that links Qt Multimedia. It is loaded and run in
-// a thread of its own, so that neither start-up nor a window change waits for the multimedia
-// libraries or the sound server, and a slow sound device never holds up drawing.
+// in the program's folder), the one library that talks to the sound server. It is loaded and
+// run in a thread of its own, so that neither start-up nor a window change waits for the
+// sound libraries or the sound server, and a slow sound device never holds up drawing.
 
 #include "platform/plugins.h"
 
@@ -12,14 +12,18 @@
 
 namespace platform {
 
-// What the plugin does, in the sound thread.
+// What the plugin does. prepare() and play() run in the sound thread, one after the other.
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
     // Readies the sound files so that their first play starts at once.
     virtual void prepare(const QStringList& paths) = 0;
-    // Starts the sound file at `path` from its beginning; a missing file or device is ignored.
+    // Plays the sound file at `path` from its beginning to its end, or until interrupt() is
+    // called; a missing file or device is ignored.
     virtual void play(const QString& path) = 0;
+    // From any thread, just before another play() is queued: the sound playing now stops,
+    // so that the newer one starts at once.
+    virtual void interrupt() = 0;
 };
 
 inline constexpr auto kSoundPluginFile = "kanji3_sound.so";

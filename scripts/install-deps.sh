@@ -7,7 +7,7 @@
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
 #                            input method (ibus with mozc), a window manager (openbox) to
 #                            type through and to frame the windows whose places are
-#                            checked, the dictionaries and readers that check the bundled
+#                            checked, a private sound server to play the sounds into, the dictionaries and readers that check the bundled
 #                            problem sets, and clang with its sanitizer and libFuzzer runtimes
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
@@ -15,14 +15,14 @@
 #                            at the X server (--x11)
 set -euo pipefail
 # Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
-packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libpulse-dev
           qt6-charts-dev libqt6opengl6-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev
           fonts-kanjistrokeorders libzinnia-dev tegaki-zinnia-japanese)
 case "${1:-}" in
   --tests)
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
-               ibus ibus-mozc dbus-daemon openbox
+               ibus ibus-mozc dbus-daemon openbox pulseaudio pulseaudio-utils
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev) ;;
   --bench)

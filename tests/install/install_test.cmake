@@ -71,11 +71,11 @@ endif()
 
 expect_same("${app}/kanji3" "${EXECUTABLE}" "executable")
 expect_same("${app}/kanji3_sound.so" "${BUILD}/app/kanji3_sound.so" "sound plugin")
-# Start-up maps neither Qt Multimedia nor Qt Charts: only the plugins link them.
+# The executable links neither the sound libraries nor Qt Charts: only the plugins do.
 find_program(objdump objdump)
 if(objdump)
   execute_process(COMMAND ${objdump} -p "${app}/kanji3" OUTPUT_VARIABLE headers)
-  if(headers MATCHES "NEEDED +(libQt6(Multimedia|Network|Charts|OpenGL)[.a-z0-9]*)")
+  if(headers MATCHES "NEEDED +((libQt6(Multimedia|Network|Charts|OpenGL)|libpulse)[-.a-z0-9]*)")
     fail("the executable links ${CMAKE_MATCH_1}")
   endif()
 endif()
