@@ -61,3 +61,9 @@ printf ' 5 \r\nたろう\r\nはなこ\r\nＡさん\r\nｹﾝｼﾞ\r\n山田　�
 printf '0\r\n' | sjis > tally_file/empty.kan
 printf '3\r\n"湖",3,1,2,0\r\n"汽車",0,0,4,4\r\n"池",10,10,0,0\r\n' | sjis > tally_file/three.kan
 printf '2\r\n"湖",1,2,0,0\r\n"池",1,0,0,0\r\n' | sjis > tally_file/more_missed.kan
+
+# Sound files: the starts of the two shipped ones (the reader takes a data chunk cut short).
+mkdir -p wave_file
+rm -f wave_file/*
+head -c 1024 ../../resources/seikai.wav > wave_file/seikai-start.wav
+head -c 600 ../../resources/matigai.wav > wave_file/matigai-start.wav
