@@ -169,6 +169,39 @@ void PictureBox::stretch_copy(PictureBox& dst, int x, int y, int w, int h, const
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+QImage PictureBox::squeezed(int sx, int sy, int sw, int sh, int w, int h) const
+{
+    sync_size();
+    const qreal ratio = m_image.devicePixelRatio();
+    QImage out((QSizeF(w, h) * ratio).toSize(), m_image.format());
+    if (out.isNull() || m_image.isNull())
+        return {};
+    out.setDevicePixelRatio(ratio);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(0, 0, w, h), m_image, QRectF(sx * ratio, sy * ratio, sw * ratio, sh * ratio));
+    return out;
+}
+
+void PictureBox::put_image(const QRect& target, const QImage& image)
+{
+    sync_size();
+    if (!m_painter.isActive() || image.isNull())
+        return;
+    m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QRectF(target), image);
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    update(target);
+}
+
+void PictureBox::release()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+    m_image = QImage();
+}
+
 QImage PictureBox::snapshot() const
 {
     sync_size();

@@ -50,6 +50,16 @@ public:
     static void stretch_copy(PictureBox& dst, int x, int y, int w, int h, const PictureBox& src,
                              int sx, int sy, int sw, int sh);
 
+    // The source rectangle squeezed into an image of w × h logical pixels, as stretch_copy()
+    // would write it, at the box's device pixel ratio.
+    QImage squeezed(int sx, int sy, int sw, int sh, int w, int h) const;
+    // Puts `image` into the rectangle, pixel for pixel when their sizes agree, else stretched
+    // without smoothing; replaces what was there.
+    void put_image(const QRect& target, const QImage& image);
+    // Lets go of the kept image, for a box that is hidden and holds nothing it must keep; the
+    // next drawing starts on the background colour, as in a new box.
+    void release();
+
     // A copy of the kept image, detached from later drawing: the box's size in the screen's
     // pixels, its device pixel ratio that of the screen.
     QImage snapshot() const;

@@ -276,7 +276,7 @@ void frmkanjik::build_menus()
     QMenu* saved = menuBar()->addMenu(QStringLiteral("保存した答え"));
     saved->setObjectName(QStringLiteral("mnuh"));
     add_menu_item(saved, "mnudasu", QStringLiteral("今までの答えを出す"), this, &frmkanjik::mnudasu_click);
-    add_menu_item(saved, "mnukakusu", QStringLiteral("答えをかくす"), this, [this] { pichozon->hide(); });
+    add_menu_item(saved, "mnukakusu", QStringLiteral("答えをかくす"), this, &frmkanjik::mnukakusu_click);
 
     QAction* mnuhelp = menuBar()->addAction(QStringLiteral("使い方"));
     mnuhelp->setObjectName(QStringLiteral("mnuhelp"));
@@ -345,14 +345,12 @@ void frmkanjik::cmdtasikame_click()
     mnutasikame->setEnabled(false);
     set_marks_enabled(true);
     // The board, squeezed into this problem's cell of the saved answers.
-    const float c = m_scale * kCellSide;
     const int no = m_run->mondai_no();
-    const qint32 x = rounded(static_cast<float>(no % kCellsPerRow) * c);
-    const qint32 y = rounded(static_cast<float>(no / kCellsPerRow) * c);
-    const qint32 side = rounded(c);
-    widgets::PictureBox::stretch_copy(*pichozon, x, y, side, side, *pickotae, 0, 0,
-                                      pickotae->width(), pickotae->height());
-    pichozon->refresh();
+    const QRect cell = cell_rect(no);
+    m_saved.keep(no, pickotae->squeezed(0, 0, pickotae->width(), pickotae->height(), cell.width(),
+                                        cell.height()));
+    if (pichozon->isVisible())
+        pichozon->put_image(cell, m_saved.cell(no));
     m_aids->answer_revealed(data::app_state().problems.mondai_kanji[m_run->current()]);
 }
 
@@ -424,10 +422,30 @@ void frmkanjik::cmdtugi_click()
     emit finished();
 }
 
+QRect frmkanjik::cell_rect(int no) const
+{
+    const float c = m_scale * kCellSide;
+    const qint32 x = rounded(static_cast<float>(no % kCellsPerRow) * c);
+    const qint32 y = rounded(static_cast<float>(no / kCellsPerRow) * c);
+    const qint32 side = rounded(c);
+    return QRect(x, y, side, side);
+}
+
+// The saved answers are drawn into their box as it is shown, and let go of when it is hidden.
 void frmkanjik::mnudasu_click()
 {
+    pichozon->clear();
+    for (int no = 0; no < writing::SavedAnswers::kCells; ++no)
+        if (m_saved.has(no))
+            pichozon->put_image(cell_rect(no), m_saved.cell(no));
     pichozon->show();
     pichozon->raise();
+}
+
+void frmkanjik::mnukakusu_click()
+{
+    pichozon->hide();
+    pichozon->release();
 }
 
 void frmkanjik::mnuhelp_click()

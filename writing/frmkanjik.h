@@ -5,6 +5,7 @@
 // screen, or the child goes back to the title, through its signals.
 
 #include "data/drill.h"
+#include "writing/saved_answers.h"
 
 #include <QMainWindow>
 
@@ -44,7 +45,10 @@ private:
     void cmdrensyu_click();
     void cmdtugi_click();
     void mnudasu_click();
+    void mnukakusu_click();
     void mnuhelp_click();
+    // Where the saved answer of the `no`-th problem asked lies in the saved answers' box.
+    QRect cell_rect(int no) const;
 
     void pickotae_mousedown(Qt::MouseButton button, QPointF point);
     void pickotae_mousemove(Qt::MouseButtons buttons, QPointF point);
@@ -70,6 +74,9 @@ private:
     QAction* mnubatu = nullptr;
     // Stroke order and the computer's second look, in the menu "きのう".
     writing::DrillAids* m_aids = nullptr;
+    // The boards squeezed into the saved answers' cells, kept apart from the box (pichozon)
+    // that shows them.
+    writing::SavedAnswers m_saved;
 
     std::optional<data::WritingRun> m_run;
 };

@@ -750,6 +750,17 @@ private slots:
         QVERIFY(all_of_colour(panel.copy(0, side, panel.width(), panel.height() - side), kGreen));
         trigger(window, "mnukakusu");
         QVERIFY(!get("pichozon")->isVisible());
+        // Hidden, the box lets its picture go; shown again, every pixel is back.
+        trigger(window, "mnudasu");
+        QCOMPARE(get<PictureBox>("pichozon")->snapshot(), panel);
+        // An answer checked while they are shown goes into its cell at once.
+        click(window, "cmdtugi");
+        stroke(b, {{0, mid}, {b->width(), mid}});
+        click(window, "cmdtasikame");   // problem 4
+        const QImage cell4 = get<PictureBox>("pichozon")->snapshot().copy(cell_left(3), 0, side, side);
+        QCOMPARE(cell4.pixelColor(side / 2, side / 2), kWhite);
+        QCOMPARE(cell4.pixelColor(side / 2, side / 10), kGreen);
+        trigger(window, "mnukakusu");
     }
 
     void menus_and_help()
