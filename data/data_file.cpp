@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -259,20 +258,50 @@ QString move_aside(const QString& path)
     return {};
 }
 
+namespace {
+
+// "name.XXXXXX": a temporary file of a write of `name`; "name.old123", a file moved aside,
+// is not one.
+bool is_temporary_of_data_file(QStringView file, bool (*is_data_file)(QStringView name))
+{
+    constexpr qsizetype kSuffix = 6;
+    const qsizetype dot = file.size() - kSuffix - 1;
+    if (dot < 1 || file[dot] != u'.')
+        return false;
+    const QStringView suffix = file.sliced(dot + 1);
+    for (QChar c : suffix)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    if (suffix.startsWith(u"old") && suffix[3].isDigit() && suffix[4].isDigit() && suffix[5].isDigit())
+        return false;
+    return is_data_file(file.first(dot));
+}
+
+QStringList stale_temporaries(const QString& folder, bool (*is_data_file)(QStringView name))
+{
+    QStringList found;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        if (is_temporary_of_data_file(name, is_data_file))
+            found << name;
+    return found;
+}
+
+} // namespace
+
+bool has_stale_temporaries(const QString& folder, bool (*is_data_file)(QStringView name))
+{
+    return !stale_temporaries(folder, is_data_file).isEmpty();
+}
+
 int remove_stale_temporaries(const QString& folder, bool (*is_data_file)(QStringView name))
 {
-    // "name.old123", a file moved aside, is not a temporary file.
-    static const QRegularExpression pattern(QStringLiteral("^(.+)\\.(?!old[0-9]{3}$)[A-Za-z0-9]{6}$"));
     Fd dir(::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return 0;
     int removed = 0;
-    const QStringList names =
-        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch() || !is_data_file(match.capturedView(1)))
-            continue;
+    for (const QString& name : stale_temporaries(folder, is_data_file)) {
         struct stat st {};
         const QByteArray entry = native(name);
         if (::fstatat(dir.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0

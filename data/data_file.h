@@ -66,6 +66,8 @@ QString move_aside(const QString& path);
 // killed before their rename: "<name>.XXXXXX" (six letters or digits) beside a file name
 // that `is_data_file` accepts. Returns how many were removed.
 int remove_stale_temporaries(const QString& folder, bool (*is_data_file)(QStringView name));
+// Whether `folder` holds any such file: a look that writes and locks nothing.
+bool has_stale_temporaries(const QString& folder, bool (*is_data_file)(QStringView name));
 
 // True when `path` names an existing folder that can be listed.
 bool folder_usable(const QString& path);

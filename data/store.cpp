@@ -103,7 +103,10 @@ Store::Store(const QString& program_folder, const QString& user_data_root)
     if (!m_writable)
         return;
     // Writes killed before their rename left temporary files behind; no write of another
-    // copy is under way while the lock is held.
+    // copy is under way while the lock is held. The lock (a synced file) is taken only when
+    // there is something to remove, so that an ordinary start writes nothing.
+    if (!has_stale_temporaries(m_data, &Store::is_data_file))
+        return;
     QStringList ignored;
     if (const auto held = lock(ignored, QString()))
         remove_stale_temporaries(m_data, &Store::is_data_file);

@@ -90,6 +90,7 @@ private slots:
     void limit_holds_on_the_table_on_disk();
     void learners_added_elsewhere_are_kept();
     void temporary_files_removed_at_start();
+    void an_ordinary_start_writes_nothing();
 
     void tally_goes_with_the_records_and_the_learner();
     void damaged_tally_is_kept_aside_data();
@@ -406,6 +407,19 @@ void tst_store::temporary_files_removed_at_start()
     for (const QString& name : kept)
         QVERIFY2(dir.exists(name), qPrintable(name));
     QVERIFY(QFileInfo(dir.file("k3siyou.dat.folder")).isDir());
+}
+
+// With nothing to clean up, starting writes nothing in the folder, not even its lock: a
+// synced lock file on every start would cost a slow disk milliseconds.
+void tst_store::an_ordinary_start_writes_nothing()
+{
+    TestFolder dir;
+    dir.write("kanji23.dat", "0\r\n");
+    const QDateTime changed = QFileInfo(dir.path()).lastModified();
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    dir.restart();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    QCOMPARE(QFileInfo(dir.path()).lastModified(), changed);
 }
 
 // Each recorded run counts its answers in the tally of its learner, beside the results; the
