@@ -10,6 +10,7 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
+#include "platform/plugins.h"
 #include "bench/alloc_count.h"
 #include "bench/support.h"
 #include "data/app_state.h"
@@ -745,7 +746,6 @@ int main(int argc, char* argv[])
 {
     QTemporaryDir screens;
     bench::choose_platform(screens.path());
-    qputenv("QT_LOGGING_RULES", "qt.multimedia*=false");
 
     app::set_application_attributes();
     QApplication application(argc, argv);
@@ -753,6 +753,7 @@ int main(int argc, char* argv[])
     application.setQuitOnLastWindowClosed(false);
 
     g.app_dir = QStringLiteral(KANJI_APP_DIR);
+    platform::set_plugin_folder(g.app_dir);
     g.probe = QStringLiteral(KANJI_BENCH_PROBE);
     g.floor = QStringLiteral(KANJI_BENCH_FLOOR);
     // The children's folder first: each folder points the per-user settings at itself when

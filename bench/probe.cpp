@@ -10,6 +10,7 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
+#include "platform/plugins.h"
 #include "bench/support.h"
 #include "data/app_state.h"
 #include "data/drill.h"
@@ -183,6 +184,8 @@ int main(int argc, char* argv[])
     app::set_application_attributes();
     QApplication application(argc, argv);
     app::prepare_application(application);
+    // The plugins of the built program folder (the sounds are readied after the first frame).
+    platform::set_plugin_folder(QStringLiteral(KANJI_APP_DIR));
     data::Store store(QString::fromLocal8Bit(argv[2]));
     app::load_shared_state(store);
 
@@ -198,5 +201,6 @@ int main(int argc, char* argv[])
     });
     Navigator navigator(store);
     navigator.start();
+    app::after_first_frame();
     return application.exec();
 }
