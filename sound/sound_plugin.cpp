@@ -101,10 +101,10 @@ private:
 
     pa_simple* open(const sound::Wave& w)
     {
-        pa_sample_spec spec;
-        spec.format = pulse_format(w.format);
-        spec.rate = w.rate;
-        spec.channels = w.channels;
+        pa_sample_spec sample;
+        sample.format = pulse_format(w.format);
+        sample.rate = w.rate;
+        sample.channels = w.channels;
         // A short buffer: the sound starts within about a twentieth of a second.
         const std::uint32_t bytes_per_second = w.rate * std::uint32_t(w.bytes_per_frame());
         pa_buffer_attr buffer;
@@ -115,7 +115,7 @@ private:
         buffer.fragsize = std::uint32_t(-1);
         int error = 0;
         pa_simple* stream = pa_simple_new(nullptr, "kanji3", PA_STREAM_PLAYBACK, nullptr, "sound",
-                                          &spec, nullptr, &buffer, &error);
+                                          &sample, nullptr, &buffer, &error);
         if (!stream)
             warn_once("no sound server", error);
         return stream;
