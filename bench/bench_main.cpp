@@ -10,12 +10,13 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
-#include "platform/plugins.h"
 #include "bench/alloc_count.h"
+#include "bench/line_widget.h"
 #include "bench/support.h"
 #include "data/app_state.h"
 #include "data/store.h"
 #include "platform/layout.h"
+#include "platform/plugins.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
@@ -397,45 +398,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-// A bare widget keeping its own image: the plain line drawn on it and its rectangle
-// repainted, as Qt does it with nothing of the program in between.
-class LineWidget : public QWidget {
-public:
-    LineWidget(QWidget* parent, QSize size, qreal width) : QWidget(parent), m_image(size, QImage::Format_RGB32)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        resize(size);
-        m_image.fill(QColor(0, 128, 0));
-        m_painter.begin(&m_image);
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setPen(QPen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
-    void line(QPointF from, QPointF to)
-    {
-        m_painter.drawLine(from, to);
-        const qreal grow = m_painter.pen().widthF() / 2 + 1;
-        update(QRectF(from, to).normalized().adjusted(-grow, -grow, grow, grow).toAlignedRect());
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        p.drawImage(event->rect(), m_image, event->rect());
-    }
-
-private:
-    QImage m_image;
-    QPainter m_painter;
-};
-
 void segment_widget_floor(benchmark::State& state, const std::string& name)
 {
     const QSize size(static_cast<int>(g_values["board/width"]),
                      static_cast<int>(g_values["board/height"]));
     QWidget window;
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    LineWidget board(&window, size, g_values["board/line"]);
+    bench::LineWidget board(&window, size, g_values["board/line"]);
     opened<QWidget>("", [&window] { window.show(); });
     int point = 0;
     QPointF from = bench::stroke_point(size, point);

@@ -12,6 +12,8 @@
 //       mouse move with the button held into its image, PEN pixels wide, white on green,
 //       antialiased with round ends as the board draws, and repaints the line's rectangle.
 
+#include "bench/line_widget.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -103,18 +105,12 @@ private:
     int m_number;
 };
 
-// The bare widget of the stroke floor: one line per move into its image, the line's
-// rectangle repainted.
-class LineWidget : public QWidget {
+// The bare widget of the stroke floor, taking the mouse: one line per move.
+class MouseLineWidget : public bench::LineWidget {
 public:
-    LineWidget(QWidget* parent, QRect place, int pen) : QWidget(parent), m_image(place.size(), QImage::Format_RGB32)
+    MouseLineWidget(QWidget* parent, QRect place, int pen) : LineWidget(parent, place.size(), pen)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setGeometry(place);
-        m_image.fill(QColor(0, 128, 0));
-        m_painter.begin(&m_image);
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setPen(QPen(Qt::white, pen, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        move(place.topLeft());
     }
 
 protected:
@@ -123,21 +119,11 @@ protected:
     {
         if (!(event->buttons() & Qt::LeftButton))
             return;
-        const QPointF to = event->position();
-        m_painter.drawLine(m_last, to);
-        const qreal grow = m_painter.pen().widthF() / 2 + 1;
-        update(QRectF(m_last, to).normalized().adjusted(-grow, -grow, grow, grow).toAlignedRect());
-        m_last = to;
-    }
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter p(this);
-        p.drawImage(event->rect(), m_image, event->rect());
+        line(m_last, event->position());
+        m_last = event->position();
     }
 
 private:
-    QImage m_image;
-    QPainter m_painter;
     QPointF m_last;
 };
 
@@ -159,7 +145,7 @@ int main(int argc, char* argv[])
         QWidget window;
         window.setWindowTitle(QStringLiteral("floor stroke"));
         window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-        new LineWidget(&window, QRect(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5])),
+        new MouseLineWidget(&window, QRect(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5])),
                        atoi(argv[6]));
         window.show();
         return application.exec();
