@@ -222,26 +222,8 @@ class Editor(Session):
         shot = app.settled()
         menu = app._menu_height(shot, y, x, x + w)
         ed = layout.dialog((x, y), "problems/frmmondai.cpp", 1 / 15, menu)
-        for i, (text, answer, pos, length) in enumerate(TYPED_SET):
-            for box, value in (("Text1", text), ("Text2", answer), ("Text3", str(pos)),
-                               ("Text4", str(length))):
-                app.x.click(*ed[box].centre())
-                app.x.type(value)
-            if i < len(TYPED_SET) - 1:
-                before = app.settled()
-                app.x.click(*ed["cmdtugi"].centre())
-                app.wait_change(before)
-        before = set(app.x.program_windows())
-        app.x.click(*ed["cmdhozon"].centre())
-        app.x.wait_new_window(before)
-        app.settled()
-        app.x.type("00じぶんのもんだい")
-        app.x.key("Return")
-        path = app.x.file("00じぶんのもんだい.ka3")
-        deadline = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        self.assertEqual(app.x.read_bytes("00じぶんのもんだい.ka3"),
+        tour.type_problems(app, ed, TYPED_SET)
+        self.assertEqual(tour.save_problems(app, ed, "00じぶんのもんだい"),
                          cp932_lines("9", *['"%s","%s",%d,%d' % p for p in TYPED_SET]))
         # Back on the title screen the new set heads the list.
         app.x.wait_window(tour.EDITOR)

@@ -280,28 +280,9 @@ class Editor(ImeSession):
         # The input method off (半角/全角), the rest is typed as in the plain editor test.
         app.x.key("Zenkaku_Hankaku")
         typed = [FIRST_PROBLEM] + test_e2e.TYPED_SET[1:]
-        for i, (text, answer, pos, length) in enumerate(typed):
-            fields = [("Text2", answer), ("Text3", str(pos)), ("Text4", str(length))]
-            if i > 0:
-                fields.insert(0, ("Text1", text))
-            for name, value in fields:
-                app.x.click(*ed[name].centre())
-                app.x.type(value)
-            if i < len(typed) - 1:
-                before = app.settled()
-                app.x.click(*ed["cmdtugi"].centre())
-                app.wait_change(before)
-        before = set(app.x.program_windows())
-        app.x.click(*ed["cmdhozon"].centre())
-        app.x.wait_new_window(before)
-        app.settled()
-        app.x.type("00やまのもんだい")
-        app.x.key("Return")
-        path = app.x.file("00やまのもんだい.ka3")
-        ime.wait_until("the set saved", lambda: os.path.exists(path) and os.path.getsize(path), 10)
-        self.assertEqual(app.x.read_bytes("00やまのもんだい.ka3"),
+        tour.type_problems(app, ed, typed, first_sentence=False)
+        self.assertEqual(tour.save_problems(app, ed, "00やまのもんだい"),
                          test_e2e.cp932_lines("9", *['"%s","%s",%d,%d' % p for p in typed]))
-
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

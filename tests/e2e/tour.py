@@ -360,3 +360,40 @@ def run_writing(app, problems, right, on_problem=None):
     app.x.key("Escape")
     app.x.wait_window(SCORE)
     return asked
+
+
+# The problem editor ------------------------------------------------------------------------
+
+def type_problems(app, editor, rows, first_sentence=True):
+    """Types `rows` of (sentence, answer, start, length) into the editor laid out as `editor`,
+    one problem after another with つぎ between them. Without `first_sentence` the first
+    problem's sentence is left as it stands (typed by other means)."""
+    for i, (text, answer, pos, length) in enumerate(rows):
+        fields = [("Text2", answer), ("Text3", str(pos)), ("Text4", str(length))]
+        if i > 0 or first_sentence:
+            fields.insert(0, ("Text1", text))
+        for name, value in fields:
+            app.x.click(*editor[name].centre())
+            app.x.type(value)
+        if i < len(rows) - 1:
+            before = app.settled()
+            app.x.click(*editor["cmdtugi"].centre())
+            app.wait_change(before)
+
+
+def save_problems(app, editor, name):
+    """Saves the editor's set under `name` (without its extension) through 保存する; returns the
+    bytes of the file once it is written."""
+    before = set(app.x.program_windows())
+    app.x.click(*editor["cmdhozon"].centre())
+    app.x.wait_new_window(before)
+    app.settled()
+    app.x.type(name)
+    app.x.key("Return")
+    path = app.x.file(name + ".ka3")
+    deadline = time.monotonic() + 10
+    while not (os.path.exists(path) and os.path.getsize(path)):
+        if time.monotonic() > deadline:
+            raise AssertionError("%s.ka3 was not saved within 10 s" % name)
+        time.sleep(0.05)
+    return app.x.read_bytes(name + ".ka3")
