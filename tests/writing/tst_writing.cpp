@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using testing::FakeServices;
@@ -167,10 +168,13 @@ private:
         click(window, "cmdmaru");
     }
     // Chooses option `option` (0 to 4, -1 for none) in the line-width dialog opened by
-    // `opener`, then leaves it by OK or by its close box.
-    void choose_width(const char* opener, int option, bool close_box = false)
+    // `opener`, then leaves it by OK or by its close box; `look` sees the dialog as it opens.
+    void choose_width(const char* opener, int option, bool close_box = false,
+                      std::function<void(frmfutosa*)> look = {})
     {
-        testing::when_modal<frmfutosa>([option, close_box](frmfutosa* dialog) {
+        testing::when_modal<frmfutosa>([option, close_box, look](frmfutosa* dialog) {
+            if (look)
+                look(dialog);
             static const char* const options[] = {"Option1", "Option2", "Option3", "Option4",
                                                   "Option5"};
             if (option >= 0)
@@ -694,20 +698,11 @@ private slots:
         QCOMPARE(data::app_state().pen_width, 4);
         QString title;
         bool normal_on_open = false;
-        testing::when_modal<frmfutosa>([&](frmfutosa* dialog) {
+        choose_width("cmdfutosa", option, close_box, [&](frmfutosa* dialog) {
             title = dialog->windowTitle();
             normal_on_open = testing::child<QPushButton>(dialog, "Option3")->isChecked()
                 && !testing::child<QPushButton>(dialog, "Option5")->isChecked();
-            static const char* const options[] = {"Option1", "Option2", "Option3", "Option4",
-                                                  "Option5"};
-            if (option >= 0)
-                click(dialog, options[option]);
-            if (close_box)
-                dialog->close();
-            else
-                click(dialog, "Command1");
         });
-        click(window, "cmdfutosa");
         QCOMPARE(title, QStringLiteral("線の太さ"));
         QVERIFY(normal_on_open);
         QCOMPARE(data::app_state().pen_width, pen_width);
