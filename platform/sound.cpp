@@ -33,7 +33,7 @@ public:
 
     void play(const QString& path)
     {
-        if (SoundPlayer* playing = m_ready.load())
+        if (SoundPlayer* playing = m_player.load())
             playing->interrupt();
         run([this, path] {
             if (SoundPlayer* p = player())
@@ -48,11 +48,10 @@ private:
         m_context.moveToThread(&m_thread);
         // Runs in the sound thread as it ends: the player and its sounds go with it.
         QObject::connect(&m_thread, &QThread::finished, &m_context, [this] {
-            m_ready = nullptr;
+            m_player = nullptr;
             delete m_root;
             delete m_loader;
             m_loader = nullptr;
-            m_player = nullptr;
         }, Qt::DirectConnection);
         m_thread.start(QThread::LowPriority);
         qAddPostRoutine(&SoundThread::stop);
@@ -79,7 +78,6 @@ private:
             m_loader = new QPluginLoader(plugin_path(kSoundPluginFile));
             m_root = m_loader->instance();
             m_player = qobject_cast<SoundPlayer*>(m_root);
-            m_ready = m_player;
             if (!m_player)
                 qWarning("No sounds: %s", qPrintable(m_root ? QStringLiteral("not the sound plugin")
                                                              : m_loader->errorString()));
@@ -94,9 +92,8 @@ private:
     // stay mapped for whatever of theirs still runs at exit.
     QPluginLoader* m_loader = nullptr;
     QPointer<QObject> m_root;
-    SoundPlayer* m_player = nullptr;
-    // The player once loaded, for interrupt() from the program's thread.
-    std::atomic<SoundPlayer*> m_ready{nullptr};
+    // Set in the sound thread; read by play() in the program's thread for interrupt().
+    std::atomic<SoundPlayer*> m_player{nullptr};
 };
 
 } // namespace
