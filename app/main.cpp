@@ -1,6 +1,7 @@
 #include "app/navigator.h"
 #include "app/startup.h"
 #include "data/store.h"
+#include "data/store_worker.h"
 
 #include <QApplication>
 
@@ -10,10 +11,13 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     app::prepare_application(application);
     // The program's own folder is that of the executable, whatever folder it was started from.
-    data::Store store(QCoreApplication::applicationDirPath());
-    app::load_shared_state(store);
-    Navigator navigator(store);
+    auto store = std::make_unique<data::Store>(QCoreApplication::applicationDirPath());
+    const data::Session session = app::read_session(*store);
+    const writing::AidSources aids = app::aid_sources(*store);
+    // Every change to the data folder runs on the store's own thread from here on.
+    data::StoreWorker worker(std::move(store));
+    Navigator navigator(worker, session, aids);
     navigator.start();
-    app::after_first_frame();
+    app::after_first_frame([&navigator] { navigator.maintain(); });
     return application.exec();
 }

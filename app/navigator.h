@@ -1,48 +1,92 @@
 #pragma once
-// The navigator: the one place that decides which main window comes next. Each window says
-// what the child asked for (start a drill, back to the title, the run is over, show the
-// results), and the navigator opens the next window, then closes the one before, so that
-// exactly one main window is open at a time. The results window is opened modal over the
-// window that asked for it.
+// The navigator: the one place that decides which window comes next, and the owner of what
+// the program keeps between its windows (the session). Each window is given what it shows
+// and says what the child asked for (start a run, back to the title, the run is over, show
+// the results); the navigator opens the next main window, then closes the one before, so
+// that exactly one main window is open at a time. It records each finished run and does, on
+// the store's thread, every change to the data folder that a window asks for.
+//
+// No window or dialog runs an event loop of its own: the results and learner windows are
+// the navigator's, opened over the main window without blocking, and closed before the
+// window under them goes. While a message box or a system dialog runs its loop, a press
+// that would change the main window (a screen reader's press reaches a button behind a
+// modal box) is not taken, so nothing is deleted under a loop that still runs.
+
+#include "data/drill.h"
+#include "data/session.h"
+#include "data/store.h"
+#include "writing/drill_aids.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
-class QWidget;
-struct ResultsRequest;
+#include <functional>
+#include <optional>
 
-namespace data {
-class Store;
-struct ProblemSet;
-}
+class QDialog;
+class frmhyosi;
+class frmkekka;
+class frmtokuten;
+
+namespace data { class StoreWorker; }
 
 class Navigator : public QObject {
     Q_OBJECT
 public:
-    explicit Navigator(data::Store& store, QObject* parent = nullptr);
+    Navigator(data::StoreWorker& worker, const data::Session& session,
+              const writing::AidSources& aids, QObject* parent = nullptr);
 
     // The first window: the title screen, and the one-time word that nothing can be kept
     // when neither the program's folder nor the user's data folder can be written.
     void start();
-
-    void open_title();
-    void open_drill();  // the writing or the reading drill, as kaki_mode says
-    // A practice run of the drill `kaki` over the whole of `set` (the kanji a child keeps
-    // missing), or over the problems missed in the run that just ended.
-    void open_practice(const data::ProblemSet& set, bool kaki);
-    void open_retry();
-    void open_editor();
-    void open_score();
-    void show_results(QWidget* over, const ResultsRequest& request);
+    // What start-up leaves until the first frame is drawn: temporary files of killed writes
+    // removed, runs left pending by copies that ended recorded.
+    void maintain();
 
     // The main window open now.
     QWidget* current() const { return m_current; }
+    const data::Session& session() const { return m_session; }
 
 private:
+    void open_title();
+    void open_drill(const data::RunPlan& plan);
+    void open_editor();
+    void open_score(const data::RunResult& result);
+    void open_results();
+    void open_learners(frmhyosi* title);
+
+    void run_finished(const data::RunResult& result);
+    void record(const data::RunResult& result);
+    void practise(frmkekka* results, data::DrillKind kind, const QStringList& answers);
+    void start_when_free(const data::RunPlan& plan);
+    void keep_settings(const data::Settings& settings, std::function<void(const data::Outcome&)> then);
+    void keep_user_settings();
+    void tell_missing_folder(frmhyosi* title);
+    // The folders whose sets the title lists, for the problem folder of the session.
+    QStringList listed_folders() const;
+
+    // Messages over the window open now.
+    void tell(const data::Outcome& outcome, QWidget* over = nullptr);
+    // A press that changes the main window is taken only when no loop of a message box or a
+    // system dialog runs; the navigator's own modal window over it is closed first.
+    bool can_leave() const;
+    void leave(const std::function<void()>& next);
     // Shows `next` and closes the main window before it.
     void replace(QWidget* next);
 
-    data::Store& m_store;
+    data::StoreWorker& m_worker;
+    data::Session m_session;
+    writing::AidSources m_aids;
     QPointer<QWidget> m_current;
+    QPointer<QDialog> m_modal;  // the results or the learner window, over m_current
+    std::optional<data::RunResult> m_last_run;
+
+    // The run recorded last: while it waits for the lock the score screen says so, and the
+    // results window gives its name and grade to it once kept.
+    struct Recorded {
+        bool waiting = false;
+        std::optional<data::RecordTarget> target;
+        std::optional<data::Record> unkept;  // a full table could not keep it
+    } m_recorded;
 };

@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include "data/app_state.h"
 #include "data/store.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -58,13 +57,21 @@ void prepare_application(QApplication& application)
                                    {QString::fromLatin1(s.face), QString::fromLatin1(s.fallback)});
 }
 
-void load_shared_state(data::Store& store)
+data::Session read_session(const data::Store& store)
 {
-    data::AppState& s = data::app_state();
-    s.set_settings(store.read_settings());
-    s.use_records = data::read_records_flag();
+    data::Session session;
+    session.settings = store.read_settings();
+    session.use_records = data::read_records_flag();
+    session.helps = data::read_writing_helps();
     platform::set_sound_folder(store.program_folder());
-    writing::aid_sources().model_file = writing::model_file_in(store.program_folder());
+    return session;
+}
+
+writing::AidSources aid_sources(const data::Store& store)
+{
+    writing::AidSources sources;
+    sources.model_file = writing::model_file_in(store.program_folder());
+    return sources;
 }
 
 namespace {
@@ -72,22 +79,31 @@ namespace {
 // Waits for the first paint of any widget, then runs the work queued behind that frame.
 class FirstFrame final : public QObject {
 public:
+    explicit FirstFrame(std::function<void()> then) : m_then(std::move(then)) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             qApp->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, [] { platform::prepare_sounds(); });
+            QTimer::singleShot(0, qApp, [then = m_then] {
+                platform::prepare_sounds();
+                if (then)
+                    then();
+            });
             deleteLater();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<void()> m_then;
 };
 
 } // namespace
 
-void after_first_frame()
+void after_first_frame(std::function<void()> then)
 {
-    qApp->installEventFilter(new FirstFrame);
+    qApp->installEventFilter(new FirstFrame(std::move(then)));
 }
 
 } // namespace app

@@ -2,6 +2,12 @@
 // Start-up: the application's settings that must come before its first window, the shared
 // state read from the settings, and the first window.
 
+#include "data/session.h"
+#include "writing/drill_aids.h"
+
+#include <functional>
+#include "writing/drill_aids.h"
+
 class QApplication;
 
 namespace data { class Store; }
@@ -15,12 +21,13 @@ inline constexpr auto kDesktopFileName = "org.kanjidrill.kanji3";
 void set_application_attributes();
 // Names, Japanese translations and the substitutes for the Windows typeface names.
 void prepare_application(QApplication& application);
-// Reads the settings file and the per-user flag of the results table into the shared state,
-// and tells the sounds where their files are and the writing drill where its handwriting
-// model is (both in the program folder).
-void load_shared_state(data::Store& store);
-// Once the first window has painted its first frame: what start-up leaves until then (the
-// sounds, readied in their own thread).
-void after_first_frame();
+// The session as start-up finds it: the settings file, the per-user flag of the results
+// table and the writing drill's helps; the sounds are told where their files are.
+data::Session read_session(const data::Store& store);
+// Where the writing drill finds its helps: the handwriting model in the program folder.
+writing::AidSources aid_sources(const data::Store& store);
+// Once the first window has painted its first frame, `then` runs, after the sounds are
+// readied in their own thread.
+void after_first_frame(std::function<void()> then);
 
 } // namespace app

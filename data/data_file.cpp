@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,6 +95,22 @@ bool sync_folder(int dir_fd)
     return ::fsync(dir_fd) == 0 || errno == EINVAL || errno == ENOTSUP;
 }
 
+// The error of a failed system call, as the writer reports it.
+WriteError write_error(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteError::DiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteError::ReadOnly;
+    default:
+        return WriteError::Failed;
+    }
+}
+
 bool link_allowed(const QString& path, const LinkPolicy& links)
 {
     if (links.kind == LinkPolicy::Kind::Never)
@@ -178,12 +195,12 @@ WriteError write_bytes_file(const QString& path, const QByteArray& bytes)
             return WriteError::NotAFile;
         replacing = true;
     } else if (errno != ENOENT) {
-        return WriteError::Failed;
+        return write_error(errno);
     }
 
     Fd dir(::open(native(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
-        return WriteError::Failed;
+        return write_error(errno);
     const QByteArray name = native(info.fileName());
     QByteArray temporary;
     Fd fd;
@@ -194,15 +211,16 @@ WriteError write_bytes_file(const QString& path, const QByteArray& bytes)
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           replacing ? 0600 : 0666));
         if (!fd.valid() && errno != EEXIST)
-            return WriteError::Failed;
+            return write_error(errno);
     }
     if (!fd.valid())
         return WriteError::Failed;
 
     const auto give_up = [&] {
+        const int error = errno;
         fd.reset();
         ::unlinkat(dir.get(), temporary.constData(), 0);
-        return WriteError::Failed;
+        return write_error(error);
     };
     if (replacing && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
         return give_up();
@@ -211,15 +229,16 @@ WriteError write_bytes_file(const QString& path, const QByteArray& bytes)
     // A write that the disk did not take is a failed write: the old file stays.
     if (::fdatasync(fd.get()) != 0)
         return give_up();
-    if (!fd.close()) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
-        return WriteError::Failed;
-    }
-    if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
-        return WriteError::Failed;
-    }
-    return sync_folder(dir.get()) ? WriteError::None : WriteError::Failed;
+    if (!fd.close())
+        return give_up();
+    if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0)
+        return give_up();
+    // The new file is in place: the write is done. A folder that cannot be synced may lose
+    // the rename in a power cut, but telling the user it failed would be untrue, and a retry
+    // would write the change twice.
+    if (!sync_folder(dir.get()))
+        qWarning("The folder of %s could not be synced: %s", name.constData(), strerror(errno));
+    return WriteError::None;
 }
 
 QString move_aside(const QString& path)

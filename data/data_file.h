@@ -41,7 +41,9 @@ bool is_symlink(const QString& path);
 // The state of a file from its read, for the files whose layout the caller checks next.
 FileState state_of(const ReadResult& read);
 
-enum class WriteError { None, NotCp932, Link, NotAFile, Failed };
+// Why a write did not happen. A write whose file was renamed into place is done, even when
+// the folder could not be synced afterwards: its data is in the file.
+enum class WriteError { None, NotCp932, Link, NotAFile, DiskFull, ReadOnly, Failed };
 
 // Encodes `text` in code page 932 and replaces the file at `path` with it: a temporary file
 // beside it ("name.XXXXXX") is written, synced to the disk, renamed over the old file, and

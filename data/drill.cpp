@@ -37,28 +37,42 @@ QString with_span_replaced(const QString& text, int pos, int len, const QString&
         + text.mid(std::min<qsizetype>(start + std::max(len, 0), text.size()));
 }
 
-QList<int> all_problems(const ProblemSet&)
+RunPlan RunPlan::whole_set(DrillKind kind, const ProblemSet& set, const QString& file_name)
 {
-    QList<int> all(kProblemSlots);
-    for (int i = 0; i < kProblemSlots; ++i)
-        all[i] = i;
-    return all;
+    const QString name = file_name.endsWith(u".ka3", Qt::CaseInsensitive)
+        ? file_name.left(file_name.size() - 4)
+        : file_name;
+    return {kind, set.problems, false,
+            (kind == DrillKind::Writing ? QStringLiteral("かく,") : QStringLiteral("よむ,")) + name};
+}
+
+RunPlan RunPlan::practice_over(DrillKind kind, const QList<Problem>& problems)
+{
+    return {kind, problems, true, {}};
 }
 
 namespace {
-// The order drawn over positions, taken back to the problems' own indices.
-QList<int> asking_order(const QList<int>& problems, const RandomSource& random)
+
+QList<Problem> at_positions(const QList<Problem>& problems, const QList<int>& positions)
 {
-    QList<int> order = ransu(int(problems.size()), random);
-    for (int& slot : order)
-        slot = problems[slot];
-    return order;
+    QList<Problem> out;
+    out.reserve(positions.size());
+    for (const int k : positions)
+        out.append(problems[k]);
+    return out;
 }
+
 } // namespace
 
-WritingRun::WritingRun(const QList<int>& problems, const RandomSource& random)
-    : m_jyunban(asking_order(problems, random))
+WritingRun::WritingRun(const RunPlan& plan, const RandomSource& random)
+    : m_plan(plan), m_jyunban(ransu(int(plan.problems.size()), random))
 {
+}
+
+RunResult WritingRun::result() const
+{
+    return {m_plan, at_positions(m_plan.problems, m_jyunban),
+            at_positions(m_plan.problems, m_missed), m_score};
 }
 
 void WritingRun::reveal()
@@ -83,7 +97,7 @@ void WritingRun::mark_wrong()
     if (m_stage != Stage::Revealed)
         return;
     m_stage = Stage::Marked;
-    m_missed.append(current());
+    m_missed.append(m_jyunban[m_mondai_no]);
 }
 
 bool WritingRun::next()
@@ -96,26 +110,32 @@ bool WritingRun::next()
     return true;
 }
 
-ReadingRun::ReadingRun(const ProblemSet& set, const QList<int>& problems, const RandomSource& random)
-    : m_set(set), m_jyunban(asking_order(problems, random))
+ReadingRun::ReadingRun(const RunPlan& plan, const RandomSource& random)
+    : m_plan(plan), m_jyunban(ransu(int(plan.problems.size()), random))
 {
+}
+
+RunResult ReadingRun::result() const
+{
+    return {m_plan, at_positions(m_plan.problems, m_jyunban),
+            at_positions(m_plan.problems, m_missed), m_score};
 }
 
 bool ReadingRun::usable() const
 {
     const int p = pos();
     const int l = len();
-    return p >= 1 && l >= 0 && p + l - 1 <= m_set.mondai_text[current()].size();
+    return p >= 1 && l >= 0 && p + l - 1 <= problem().sentence.size();
 }
 
 QString ReadingRun::reading() const
 {
-    return span_of(m_set.mondai_text[current()], pos(), len());
+    return span_of(problem().sentence, pos(), len());
 }
 
 QString ReadingRun::shown_sentence() const
 {
-    return with_span_replaced(m_set.mondai_text[current()], pos(), len(), kanji());
+    return with_span_replaced(problem().sentence, pos(), len(), kanji());
 }
 
 std::optional<ReadingRun::Check> ReadingRun::check(const QString& entry)
@@ -132,7 +152,7 @@ std::optional<ReadingRun::Check> ReadingRun::check(const QString& entry)
         if (result.right)
             result.mark = m_score++;
         else
-            m_missed.append(current());
+            m_missed.append(m_jyunban[m_mondai_no]);
     }
     return result;
 }

@@ -27,8 +27,37 @@ QString span_of(const QString& text, int pos, int len);
 // The sentence with its span replaced by `kanji`.
 QString with_span_replaced(const QString& text, int pos, int len, const QString& kanji);
 
-// The problems of a run: all ten of a full set, or the ones given (a retry of some).
-QList<int> all_problems(const ProblemSet& set);
+enum class DrillKind { Writing, Reading };
+
+// What a run asks and how it counts: a run over a whole set (what the title screen starts)
+// is recorded in the results table; a run over some problems only (the missed ones once
+// more, or the kanji a child keeps missing) is practice and never recorded.
+struct RunPlan {
+    DrillKind kind = DrillKind::Reading;
+    QList<Problem> problems;  // asked in the order ransu draws
+    bool practice = false;
+    // "かく,name" or "よむ,name": the study a recorded run is kept under.
+    QString study_label;
+
+    // A run over the whole of `set`, the file `file_name` ("name.ka3").
+    static RunPlan whole_set(DrillKind kind, const ProblemSet& set, const QString& file_name);
+    // A practice run of `kind` over `problems`.
+    static RunPlan practice_over(DrillKind kind, const QList<Problem>& problems);
+    bool operator==(const RunPlan&) const = default;
+};
+
+// What a finished run hands back: the problems in the order asked, those missed (marked ×
+// in the writing drill, a first check wrong in the reading drill) and the right answers.
+struct RunResult {
+    RunPlan plan;
+    QList<Problem> asked;
+    QList<Problem> missed;
+    int score = 0;
+
+    // The same drill over just the problems missed.
+    RunPlan retry_plan() const { return RunPlan::practice_over(plan.kind, missed); }
+    bool operator==(const RunResult&) const = default;
+};
 
 // A run of the writing drill. Each problem passes from writing (the child writes) to
 // revealed (the model answer is shown) to marked (○ or ×); the next problem starts in
@@ -37,21 +66,21 @@ class WritingRun {
 public:
     enum class Stage { Writing, Revealed, Marked };
 
-    // `problems` are the indices into the set that the run asks, in any order; the run asks
-    // them in the order ransu draws.
-    WritingRun(const QList<int>& problems, const RandomSource& random);
+    // The run asks the plan's problems in the order ransu draws.
+    WritingRun(const RunPlan& plan, const RandomSource& random);
 
     int count() const { return int(m_jyunban.size()); }
     const QList<int>& jyunban() const { return m_jyunban; }
     int mondai_no() const { return m_mondai_no; }
-    int current() const { return m_jyunban[m_mondai_no]; }
+    // The problem being asked.
+    const Problem& problem() const { return m_plan.problems[m_jyunban[m_mondai_no]]; }
     bool at_last() const { return m_mondai_no >= count() - 1; }
     Stage stage() const { return m_stage; }
     bool rensyu_chu() const { return m_rensyu_chu; }
     bool kotae_mita() const { return m_kotae_mita; }
     int score() const { return m_score; }
-    // The problems marked ×, as indices into the set, in asking order.
-    const QList<int>& missed() const { return m_missed; }
+    // What the run asked and how it went, so far.
+    RunResult result() const;
 
     void reveal();
     // ○: true when it scores a point (it does not after practice on this problem).
@@ -64,13 +93,14 @@ public:
     void accept_offer() { m_kotae_mita = true; }
 
 private:
-    QList<int> m_jyunban;
+    RunPlan m_plan;
+    QList<int> m_jyunban;  // positions in the plan's problems, in asking order
     int m_mondai_no = 0;
     Stage m_stage = Stage::Writing;
     bool m_rensyu_chu = false;
     bool m_kotae_mita = false;
     int m_score = 0;
-    QList<int> m_missed;
+    QList<int> m_missed;  // positions, in asking order
 };
 
 // A run of the reading drill. The child types the reading of the kanji shown in the
@@ -78,17 +108,17 @@ private:
 // current one can be redone once at a time, unscored.
 class ReadingRun {
 public:
-    ReadingRun(const ProblemSet& set, const QList<int>& problems, const RandomSource& random);
+    ReadingRun(const RunPlan& plan, const RandomSource& random);
 
     int count() const { return int(m_jyunban.size()); }
     const QList<int>& jyunban() const { return m_jyunban; }
     int mondai_no() const { return m_mondai_no; }
-    int current() const { return m_jyunban[m_mondai_no]; }
+    const Problem& problem() const { return m_plan.problems[m_jyunban[m_mondai_no]]; }
     int score() const { return m_score; }
     bool tasikame_chu() const { return m_tasikame_chu; }
     bool naosi() const { return m_naosi; }
     bool can_redo() const { return m_can_redo; }
-    const QList<int>& missed() const { return m_missed; }
+    RunResult result() const;
 
     // Whether the current problem's span lies inside its sentence (a span of length 0 is
     // allowed: the kanji then stands before character p).
@@ -97,9 +127,9 @@ public:
     QString reading() const;
     // The sentence as shown: the span replaced by the kanji.
     QString shown_sentence() const;
-    const QString& kanji() const { return m_set.mondai_kanji[current()]; }
-    int pos() const { return m_set.mondai_pos[current()]; }
-    int len() const { return m_set.mondai_len[current()]; }
+    const QString& kanji() const { return problem().answer; }
+    int pos() const { return problem().pos; }
+    int len() const { return problem().len; }
 
     struct Check {
         bool right = false;
@@ -116,7 +146,7 @@ public:
     bool redo();
 
 private:
-    ProblemSet m_set;
+    RunPlan m_plan;
     QList<int> m_jyunban;
     int m_mondai_no = 0;
     int m_score = 0;

@@ -8,24 +8,22 @@
 namespace data {
 namespace {
 
-bool span_inside(const ProblemSet& set, int i)
+bool span_inside(const Problem& problem)
 {
-    const int p = set.mondai_pos[i];
-    const int l = set.mondai_len[i];
-    return p >= 1 && l >= 1 && p + l - 1 <= set.mondai_text[i].size();
+    const int p = problem.pos;
+    const int l = problem.len;
+    return p >= 1 && l >= 1 && p + l - 1 <= problem.sentence.size();
 }
 
 // The problem chosen so far for one answer.
 struct Found {
-    QString text;
-    qint16 pos = 0;
-    qint16 len = 0;
+    Problem problem;
     bool usable = false;
 };
 
 } // namespace
 
-ProblemSet practice_set(const QStringList& answers, const QStringList& folders)
+QList<Problem> practice_problems(const QStringList& answers, const QStringList& folders)
 {
     QStringList wanted;
     for (const QString& answer : answers)
@@ -45,40 +43,24 @@ ProblemSet practice_set(const QStringList& answers, const QStringList& folders)
             const auto set = read_problem_set(path);
             if (!set)
                 continue;
-            for (int i = 0; i <= set->mondai_last; ++i) {
-                const QString& answer = set->mondai_kanji[i];
-                if (!wanted.contains(answer))
+            for (const Problem& problem : set->problems) {
+                if (!wanted.contains(problem.answer))
                     continue;
-                const bool usable = span_inside(*set, i);
-                const auto best = found.constFind(answer);
+                const bool usable = span_inside(problem);
+                const auto best = found.constFind(problem.answer);
                 if (best == found.constEnd() || (usable && !best->usable))
-                    found.insert(answer, {set->mondai_text[i], set->mondai_pos[i], set->mondai_len[i], usable});
+                    found.insert(problem.answer, {problem, usable});
             }
         }
     }
-    ProblemSet practice;
-    practice.mondai_last = -1;
+    QList<Problem> practice;
     for (const QString& answer : wanted) {
-        if (practice.mondai_last + 1 >= kPracticeProblems)
+        if (practice.size() >= kPracticeProblems)
             break;
-        const auto it = found.constFind(answer);
-        if (it == found.constEnd())
-            continue;
-        const int to = ++practice.mondai_last;
-        practice.mondai_text[to] = it->text;
-        practice.mondai_kanji[to] = answer;
-        practice.mondai_pos[to] = it->pos;
-        practice.mondai_len[to] = it->len;
+        if (const auto it = found.constFind(answer); it != found.constEnd())
+            practice.append(it->problem);
     }
     return practice;
-}
-
-QList<int> problems_of(const ProblemSet& set)
-{
-    QList<int> problems;
-    for (int i = 0; i <= set.mondai_last && i < kProblemSlots; ++i)
-        problems.append(i);
-    return problems;
 }
 
 } // namespace data

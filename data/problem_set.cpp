@@ -2,36 +2,7 @@
 
 #include "data/data_file.h"
 
-#include <algorithm>
-
 namespace data {
-
-void ProblemSet::clear_slots()
-{
-    for (int i = 0; i < kProblemSlots; ++i) {
-        mondai_text[i].clear();
-        mondai_kanji[i].clear();
-        mondai_pos[i] = 0;
-        mondai_len[i] = 0;
-    }
-}
-
-void ProblemSet::remove(int index)
-{
-    const int last = std::clamp<int>(mondai_last, 0, kProblemSlots - 1);
-    if (index < 0 || index > last)
-        return;
-    for (int i = index; i < last; ++i) {
-        mondai_text[i] = mondai_text[i + 1];
-        mondai_kanji[i] = mondai_kanji[i + 1];
-        mondai_pos[i] = mondai_pos[i + 1];
-        mondai_len[i] = mondai_len[i + 1];
-    }
-    mondai_text[last].clear();
-    mondai_kanji[last].clear();
-    mondai_pos[last] = 0;
-    mondai_len[last] = 0;
-}
 
 std::optional<ProblemSet> read_problem_set(const QString& path)
 {
@@ -39,34 +10,30 @@ std::optional<ProblemSet> read_problem_set(const QString& path)
     if (!file)
         return std::nullopt;
     RecordReader reader(file.text);
-    const auto count = reader.integer16();
+    // The count line holds the index of the last problem, as older installations wrote it.
+    const auto mondai_last = reader.integer16();
     // A count outside the ten slots would reach past the problems a set can hold.
-    if (!count || *count < 0 || *count >= kProblemSlots)
+    if (!mondai_last || *mondai_last < 0 || *mondai_last >= kProblemSlots)
         return std::nullopt;
     ProblemSet set;
-    set.mondai_last = *count;
-    for (int i = 0; i <= *count; ++i) {
-        const auto text = reader.text();
-        const auto kanji = text ? reader.text() : std::nullopt;
-        const auto pos = kanji ? reader.integer16() : std::nullopt;
+    for (int i = 0; i <= *mondai_last; ++i) {
+        const auto sentence = reader.text();
+        const auto answer = sentence ? reader.text() : std::nullopt;
+        const auto pos = answer ? reader.integer16() : std::nullopt;
         const auto len = pos ? reader.integer16() : std::nullopt;
         if (!len)
             return std::nullopt;
-        set.mondai_text[i] = *text;
-        set.mondai_kanji[i] = *kanji;
-        set.mondai_pos[i] = *pos;
-        set.mondai_len[i] = *len;
+        set.problems.append({*sentence, *answer, *pos, *len});
     }
     return set;
 }
 
-std::optional<TextProblem> find_text_problem(const ProblemSet& set)
+std::optional<TextProblem> find_text_problem(const QList<Problem>& problems)
 {
-    const int last = std::min<int>(set.mondai_last, kProblemSlots - 1);
-    for (int i = 0; i <= last; ++i) {
-        if (const auto fault = text_fault(set.mondai_text[i]); fault != TextFault::None)
+    for (int i = 0; i < problems.size(); ++i) {
+        if (const auto fault = text_fault(problems[i].sentence); fault != TextFault::None)
             return TextProblem{i, false, fault};
-        if (const auto fault = text_fault(set.mondai_kanji[i]); fault != TextFault::None)
+        if (const auto fault = text_fault(problems[i].answer); fault != TextFault::None)
             return TextProblem{i, true, fault};
     }
     return std::nullopt;
@@ -74,17 +41,18 @@ std::optional<TextProblem> find_text_problem(const ProblemSet& set)
 
 std::optional<QString> problem_set_text(const ProblemSet& set)
 {
-    const int last = set.mondai_last;
-    if (last < 0 || last >= kProblemSlots || find_text_problem(set))
+    const qsizetype count = set.problems.size();
+    if (count < 1 || count > kProblemSlots || find_text_problem(set.problems))
         return std::nullopt;
     RecordWriter writer;
-    writer.integer(last);
+    const qsizetype mondai_last = count - 1;
+    writer.integer(mondai_last);
     writer.end_line();
-    for (int i = 0; i <= last; ++i) {
-        writer.text(set.mondai_text[i]);
-        writer.text(set.mondai_kanji[i]);
-        writer.integer(set.mondai_pos[i]);
-        writer.integer(set.mondai_len[i]);
+    for (const Problem& problem : set.problems) {
+        writer.text(problem.sentence);
+        writer.text(problem.answer);
+        writer.integer(problem.pos);
+        writer.integer(problem.len);
         writer.end_line();
     }
     return writer.contents();

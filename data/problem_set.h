@@ -8,29 +8,27 @@
 
 #include "data/text_record.h"
 
+#include <QList>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace data {
 
 inline constexpr int kProblemSlots = 10;
 
-struct ProblemSet {
-    qint16 mondai_last = 0;                           // index of the last problem
-    std::array<QString, kProblemSlots> mondai_text;   // sentences, the span in kana
-    std::array<QString, kProblemSlots> mondai_kanji;  // answers, as the file holds them
-    std::array<qint16, kProblemSlots> mondai_pos{};   // 1-based start of the span
-    std::array<qint16, kProblemSlots> mondai_len{};   // characters of the span
+struct Problem {
+    QString sentence;  // the span in kana
+    QString answer;    // the kanji, as the file holds them
+    qint16 pos = 0;    // 1-based start of the span
+    qint16 len = 0;    // characters of the span
+    bool operator==(const Problem&) const = default;
+};
 
+struct ProblemSet {
+    QList<Problem> problems;
     // A full set holds ten problems: only such a set can be asked in a run or saved.
-    bool full() const { return mondai_last == kProblemSlots - 1; }
-    // Every slot empty: texts empty, numbers 0; mondai_last is left as it is.
-    void clear_slots();
-    // Moves every problem after `index` up by one place; the slot at mondai_last becomes
-    // empty. mondai_last itself is left for the caller, who decides what the set then holds.
-    void remove(int index);
+    bool full() const { return problems.size() == kProblemSlots; }
     bool operator==(const ProblemSet&) const = default;
 };
 
@@ -39,17 +37,17 @@ struct ProblemSet {
 // problems. Symbolic links to problem files are followed.
 std::optional<ProblemSet> read_problem_set(const QString& path);
 
-// The first text of problems 0 to mondai_last that the file cannot keep (a double quote, a
-// line break, a character outside code page 932).
+// The first text of `problems` that the file cannot keep (a double quote, a line break, a
+// character outside code page 932).
 struct TextProblem {
     int problem = -1;        // 0-based
     bool in_answer = false;  // in the answer, else in the sentence
     TextFault fault = TextFault::None;
 };
-std::optional<TextProblem> find_text_problem(const ProblemSet& set);
+std::optional<TextProblem> find_text_problem(const QList<Problem>& problems);
 
-// The file's contents for problems 0 to mondai_last; nullopt when a text cannot be kept or
-// the count is outside the ten slots.
+// The file's contents for a set of one to ten problems; nullopt when a text cannot be kept
+// or the set holds none or more than ten.
 std::optional<QString> problem_set_text(const ProblemSet& set);
 
 inline const QString kLoadErrorText = QStringLiteral("この問題は読み込めません。");

@@ -26,22 +26,16 @@ QString grade_after(const QList<Record>& records)
     return QString::fromUtf16(kGrades[0]);
 }
 
-QString field_problem(QStringView text)
+std::optional<FieldProblem> field_fault(QStringView text)
 {
-    switch (text_fault(text)) {
-    case TextFault::None:
-        return {};
-    case TextFault::DoubleQuote:
-        return QStringLiteral("「\"」の字は使えません。");
-    case TextFault::LineBreak:
-        return QStringLiteral("改行は使えません。");
-    case TextFault::NotCp932:
-        break;
-    }
+    const TextFault fault = text_fault(text);
+    if (fault == TextFault::None)
+        return std::nullopt;
+    if (fault != TextFault::NotCp932)
+        return FieldProblem{fault, {}};
     const qsizetype at = first_non_cp932(text);
     const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-    return QStringLiteral("「") + text.mid(at, length).toString()
-        + QStringLiteral("」の字は使えません。");
+    return FieldProblem{fault, text.mid(at, length).toString()};
 }
 
 ResultsRead parse_results(const ReadResult& file)

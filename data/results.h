@@ -7,6 +7,7 @@
 // A learner's file made when the learner is added holds only the count 0 in print form.
 
 #include "data/data_file.h"
+#include "data/text_record.h"
 
 #include <QList>
 #include <QString>
@@ -41,8 +42,12 @@ QString results_file_name(const Learner& learner);
 Record make_record(const QString& name, const QString& date, const QString& grade,
                    const QString& study, int score);
 
-// Why a text cannot be kept in a record field, as a sentence to show; empty when it can.
-QString field_problem(QStringView text);
+// Why a text cannot be kept in a record field; nullopt when it can.
+struct FieldProblem {
+    TextFault fault = TextFault::None;
+    QString character;  // NotCp932: the character the file cannot hold
+};
+std::optional<FieldProblem> field_fault(QStringView text);
 
 struct ResultsRead {
     FileState state = FileState::Missing;

@@ -61,34 +61,33 @@ std::optional<QString> roster_text(const QStringList& names)
     return writer.contents();
 }
 
-QString learner_name_problem(QStringView name)
+std::optional<NameProblem> learner_name_fault(QStringView name)
 {
     if (name.isEmpty())
-        return QStringLiteral("名前がありません。");
+        return NameProblem{NameFault::Empty, {}};
     for (const QChar c : name) {
         if (kForbidden.contains(c))
-            return QStringLiteral("/ \\ : * ? \" < > | , の字は名前に使えません。");
+            return NameProblem{NameFault::Forbidden, {}};
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
-            return QStringLiteral("名前に見えない字がはいっています。");
+            return NameProblem{NameFault::Invisible, {}};
     }
     const bool dots_or_blanks = std::all_of(name.begin(), name.end(), [](QChar c) {
         return c == u'.' || c.isSpace();
     });
     if (dots_or_blanks)
-        return QStringLiteral("「.」や空白だけの名前は使えません。");
+        return NameProblem{NameFault::DotsOrBlanks, {}};
     if (name.front().isSpace() || name.back().isSpace())
-        return QStringLiteral("名前の前や後ろに空白は入れられません。");
+        return NameProblem{NameFault::EdgeBlank, {}};
     if (const qsizetype at = first_non_cp932(name); at >= 0) {
         const qsizetype length = name[at].isHighSurrogate() && at + 1 < name.size() ? 2 : 1;
-        return QStringLiteral("「") + name.mid(at, length).toString()
-            + QStringLiteral("」の字は使えません。");
+        return NameProblem{NameFault::NotCp932, name.mid(at, length).toString()};
     }
     const QString file = results_file_name(name.toString());
     if (file.compare(QString::fromLatin1(kLearnerListFile), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("この名前は、学習者のリストのファイルと同じ名前になるので使えません。");
+        return NameProblem{NameFault::ListFileName, {}};
     if (file.toUtf8().size() > kMaxFileNameBytes - kTemporarySuffixBytes)
-        return QStringLiteral("名前が長すぎます。");
-    return {};
+        return NameProblem{NameFault::TooLong, {}};
+    return std::nullopt;
 }
 
 } // namespace data

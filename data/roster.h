@@ -4,6 +4,7 @@
 // unquoted). Each learner has a results file "k3" + name + ".dat" beside it.
 
 #include "data/data_file.h"
+#include "data/outcome.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -30,11 +31,15 @@ RosterRead parse_roster(const ReadResult& file);
 // is written in quotes; nullopt when a name can be kept neither way.
 std::optional<QString> roster_text(const QStringList& names);
 
-// Why `name` cannot be a learner, as a sentence to show; empty when it can. The name is
+// Why `name` cannot be a learner; nullopt when it can. The name is
 // taken in its file form (see file_form): it becomes part of a file name beside the program's
 // own files and a line of the learner list, so it must stay a plain file name there, leave
 // room for the temporary file of a write, not be one of the program's own files, and read
 // back unchanged.
-QString learner_name_problem(QStringView name);
+struct NameProblem {
+    NameFault fault = NameFault::None;
+    QString character;  // NotCp932: the character the files cannot hold
+};
+std::optional<NameProblem> learner_name_fault(QStringView name);
 
 } // namespace data

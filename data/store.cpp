@@ -3,11 +3,14 @@
 #include "data/cp932.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
@@ -17,68 +20,18 @@ namespace data {
 namespace {
 
 constexpr auto kLockFileName = "kanji3.lock";
+// Guards the files of pending runs, which a copy writes while another holds the main lock.
+constexpr auto kPendingLockFileName = "kanji3.pending.lock";
 constexpr auto kUserFolderName = "kanji3";
 
-// How long a change waits for another copy of the program to finish its own, and after how
-// long a lock whose owner cannot be asked (another computer) counts as left behind.
-constexpr int kLockWaitMs = 10000;
-constexpr int kStaleLockMs = 30000;
-
-QString quoted(const QString& name)
-{
-    return QStringLiteral("「") + name + QStringLiteral("」");
-}
-
-// What a data file is called in a message: "成績のファイル「kanji23.dat」".
-QString results_named(const QString& file) { return QStringLiteral("成績のファイル") + quoted(file); }
-QString roster_named() { return QStringLiteral("学習者のリスト") + quoted(QString::fromLatin1(kLearnerListFile)); }
-QString tally_named(const QString& file) { return QStringLiteral("かんじの記録のファイル") + quoted(file); }
-QString settings_named() { return QStringLiteral("設定のファイル") + quoted(QString::fromLatin1(kSettingsFileName)); }
-
-const QString kResultsNotKept = QStringLiteral("成績は保存されていません。");
-const QString kResultsNotErased = QStringLiteral("成績は消えていません。");
-const QString kCannotRecord = QStringLiteral("このままでは成績を記録できません。");
-const QString kLearnerNotAdded = QStringLiteral("学習者はふえていません。");
-const QString kLearnerNotDeleted = QStringLiteral("学習者は消えていません。");
-const QString kSettingsNotKept = QStringLiteral("設定は保存されていません。");
-const QString kTallyNotKept = QStringLiteral("この回のかんじの記録はつけていません。");
-const QString kTallyNotErased = QStringLiteral("かんじの記録は消えていません。");
-const QString kCannotTally = QStringLiteral("このままではかんじの記録をつけられません。");
-
-QString moved_aside_message(const QString& named, const QString& moved, const QString& afterwards)
-{
-    return named + QStringLiteral("が読めませんでした。\rこのファイルは") + quoted(moved)
-        + QStringLiteral("という名前でのこしてあります。") + (afterwards.isEmpty() ? QString() : u'\r' + afterwards);
-}
-
-QString unmovable_message(const QString& named, const QString& consequence)
-{
-    return named + QStringLiteral("が読めません。\rファイルはそのままにしてあります。\r") + consequence;
-}
-
-QString link_message(const QString& named, const QString& consequence)
-{
-    return named + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。\r") + consequence;
-}
-
-QString write_failed_message(const QString& named, const QString& consequence)
-{
-    return named + QStringLiteral("に書きこめませんでした。\r") + consequence;
-}
-
-// The message for a write that did not happen, by its reason.
-QString write_error_message(WriteError error, const QString& named, const QString& consequence)
-{
-    switch (error) {
-    case WriteError::Link:
-        return link_message(named, consequence);
-    case WriteError::NotAFile:
-        return named + QStringLiteral("の場所にファイルでないものがあるので、書きこみません。\r")
-            + consequence;
-    default:
-        return write_failed_message(named, consequence);
-    }
-}
+// A change first tries this long; past it, the window is told that the change waits.
+constexpr int kFirstTryMs = 200;
+// How long a change other than recording a run waits for another copy's lock at most. A
+// copy holds the lock for one change only, well under a second, and a lock left behind by a
+// copy that crashed is broken well within this.
+constexpr int kPatienceMs = 30000;
+// Between two tries while waiting.
+constexpr int kPollMs = 50;
 
 bool writable_folder(const QString& folder)
 {
@@ -94,22 +47,162 @@ bool remove_file(const QString& path)
     return !S_ISDIR(st.st_mode) && ::unlink(native.constData()) == 0;
 }
 
+Event event_of(WriteError error)
+{
+    switch (error) {
+    case WriteError::Link:
+        return Event::Link;
+    case WriteError::NotAFile:
+        return Event::NotAFile;
+    case WriteError::NotCp932:
+        return Event::NotKeepable;
+    case WriteError::DiskFull:
+        return Event::DiskFull;
+    case WriteError::ReadOnly:
+        return Event::ReadOnly;
+    case WriteError::None:
+    case WriteError::Failed:
+        break;
+    }
+    return Event::WriteFailed;
+}
+
+// Failures that a later try may get past: the run stays pending for it.
+bool passes_later(Event event)
+{
+    return event == Event::WriteFailed || event == Event::DiskFull || event == Event::ReadOnly
+        || event == Event::LockBusy;
+}
+
+// A record found by what it holds: the grade is left out, since a run recorded by another
+// copy takes the grade of the record before it then.
+bool same_run(const Record& a, const Record& b)
+{
+    return a[kName] == b[kName] && a[kDate] == b[kDate] && a[kStudy] == b[kStudy]
+        && a[kPoints] == b[kPoints];
+}
+
 } // namespace
 
-Store::Store(const QString& program_folder, const QString& user_data_root)
-    : m_program(QDir::cleanPath(program_folder))
+// ---- the lock ---------------------------------------------------------------------------
+
+// The data folder's lock for one change; released when it goes.
+class Store::Lock {
+public:
+    explicit Lock(const QString& path) : m_file(path) { m_file.setStaleLockTime(30000); }
+    bool try_for(int ms) { return m_file.tryLock(ms); }
+    QLockFile::LockError error() const { return m_file.error(); }
+
+private:
+    QLockFile m_file;
+};
+
+std::unique_ptr<Store::Lock> Store::take_lock(const QString& name, Outcome& outcome,
+                                              const Wait& wait, bool patient)
+{
+    auto lock = std::make_unique<Lock>(data_file(name));
+    if (lock->try_for(kFirstTryMs))
+        return lock;
+    if (lock->error() == QLockFile::LockFailedError) {
+        if (wait.started)
+            wait.started();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(wait.abandoned && wait.abandoned()) && (patient || waited.elapsed() < kPatienceMs)) {
+            if (lock->try_for(kPollMs))
+                return lock;
+            if (lock->error() != QLockFile::LockFailedError)
+                break;
+        }
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        outcome.fail({Event::LockBusy, FileKind::Lock, name});
+    else
+        outcome.fail({Event::ReadOnly, FileKind::Folder, m_data});
+    return nullptr;
+}
+
+// ---- one transaction --------------------------------------------------------------------
+
+// What a change may do while it holds the lock: read a file as it is on disk now, moving a
+// damaged one aside first, write and remove files. Every failure is noted in the outcome.
+class Store::Transaction {
+public:
+    Transaction(Store& store, Outcome& outcome) : m_store(store), m_outcome(outcome) {}
+
+    Outcome& outcome() { return m_outcome; }
+
+    // Reads `file` with `parse` for a change: a missing file reads empty, a damaged one is
+    // moved aside (noted) and reads empty; nullopt when the change must not be made.
+    template <class Read>
+    std::optional<Read> read(FileKind kind, const QString& file, Read (*parse)(const ReadResult&))
+    {
+        const QString path = m_store.data_file(file);
+        Read read = parse(read_text_file(path));
+        switch (read.state) {
+        case FileState::Ok:
+        case FileState::Missing:
+            return read;
+        case FileState::Link:
+            m_outcome.fail({Event::Link, kind, file});
+            return std::nullopt;
+        case FileState::Damaged:
+            break;
+        }
+        const QString moved = move_aside(path);
+        if (moved.isEmpty()) {
+            m_outcome.fail({Event::Unmovable, kind, file});
+            return std::nullopt;
+        }
+        m_outcome.note({Event::MovedAside, kind, file, moved});
+        return Read{};
+    }
+
+    bool write(FileKind kind, const QString& file, const std::optional<QString>& text)
+    {
+        const WriteError error =
+            text ? write_text_file(m_store.data_file(file), *text) : WriteError::NotCp932;
+        if (error == WriteError::None)
+            return true;
+        m_outcome.fail({event_of(error), kind, file});
+        return false;
+    }
+
+    // Removes `file`; a file that is not there is removed already.
+    bool remove(FileKind kind, const QString& file)
+    {
+        if (remove_file(m_store.data_file(file)))
+            return true;
+        m_outcome.note({Event::NotRemoved, kind, file});
+        return false;
+    }
+
+private:
+    Store& m_store;
+    Outcome& m_outcome;
+};
+
+template <class Body>
+void Store::transaction(Outcome& outcome, const Wait& wait, Body&& body)
+{
+    if (!m_writable) {
+        outcome.fail({Event::ReadOnly, FileKind::Folder, m_data});
+        return;
+    }
+    const auto held = take_lock(QString::fromLatin1(kLockFileName), outcome, wait, false);
+    if (!held)
+        return;
+    Transaction t(*this, outcome);
+    body(t);
+}
+
+// ---- the folder -------------------------------------------------------------------------
+
+Store::Store(const QString& program_folder, const QString& user_data_root, const QString& host)
+    : m_program(QDir::cleanPath(program_folder)),
+      m_host(host.isEmpty() ? QSysInfo::machineHostName() : host)
 {
     choose_folder(user_data_root.isEmpty() ? default_user_data_root() : user_data_root);
-    if (!m_writable)
-        return;
-    // Writes killed before their rename left temporary files behind; no write of another
-    // copy is under way while the lock is held. The lock (a synced file) is taken only when
-    // there is something to remove, so that an ordinary start writes nothing.
-    if (!has_stale_temporaries(m_data, &Store::is_data_file))
-        return;
-    QStringList ignored;
-    if (const auto held = lock(ignored, QString()))
-        remove_stale_temporaries(m_data, &Store::is_data_file);
 }
 
 Store::~Store() = default;
@@ -150,7 +243,8 @@ bool Store::seed(const QString& folder) const
         return false;
     const QDir program(m_program);
     for (const QString& name : program.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!is_data_file(name) || name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive))
+        if (!is_data_file(name) || name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive)
+            || is_pending_file(name))
             continue;
         const QString source = program.filePath(name);
         if (QFileInfo(source).isSymLink())
@@ -174,13 +268,9 @@ QString Store::data_file(const QString& name) const
     return QDir(m_data).filePath(name);
 }
 
-QString Store::unwritable_message() const
+QStringList Store::tried_folders() const
 {
-    return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r")
-        + QDir::toNativeSeparators(m_program) + u'\r'
-        + QDir::toNativeSeparators(
-              QDir(default_user_data_root()).filePath(QString::fromLatin1(kUserFolderName)))
-        + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。");
+    return {m_program, QDir(default_user_data_root()).filePath(QString::fromLatin1(kUserFolderName))};
 }
 
 bool Store::is_data_file(QStringView name)
@@ -196,58 +286,58 @@ bool Store::is_data_file(QStringView name)
     // The kanji tallies: everyone's and each learner's, "k3" + name + ".kan".
     if (name == QLatin1StringView(kSharedTallyFile) || (name.startsWith(u"k3") && ends(".kan")))
         return true;
+    if (is_pending_file(name))
+        return true;
     // Sets the problem editor saved into the data folder.
     return ends(".ka3");
 }
 
-std::unique_ptr<QLockFile> Store::lock(QStringList& messages, const QString& consequence)
+Outcome Store::maintain(const Wait& wait)
 {
-    auto file = std::make_unique<QLockFile>(data_file(QString::fromLatin1(kLockFileName)));
-    file->setStaleLockTime(kStaleLockMs);
-    if (file->tryLock(kLockWaitMs))
-        return file;
-    if (file->error() == QLockFile::LockFailedError)
-        messages << QStringLiteral("ほかのウインドウがファイルを使っているので、書きこめませんでした。\r")
-                + consequence;
-    else
-        messages << QStringLiteral("フォルダ") + quoted(QDir::toNativeSeparators(m_data))
-                + QStringLiteral("に書きこめませんでした。\r") + consequence;
-    return nullptr;
+    Outcome outcome;
+    outcome.change = Change::Maintain;
+    if (!m_writable)
+        return outcome;
+    const QStringList pending = QDir(m_data).entryList(
+        {QStringLiteral("kanji3.*") + QString::fromLatin1(kPendingSuffix)}, QDir::Files | QDir::Hidden);
+    // A look that writes and locks nothing comes first, so that an ordinary start writes
+    // nothing.
+    if (pending.isEmpty() && !has_stale_temporaries(m_data, &Store::is_data_file))
+        return outcome;
+    const auto held = take_lock(QString::fromLatin1(kLockFileName), outcome, wait, true);
+    if (!held)
+        return outcome;
+    // No write of another copy is under way while the lock is held.
+    remove_stale_temporaries(m_data, &Store::is_data_file);
+    Transaction t(*this, outcome);
+    record_pending(t, QString());
+    return outcome;
 }
 
 // ---- settings ---------------------------------------------------------------------------
 
-Settings Store::read_settings()
+Settings Store::read_settings() const
 {
     return parse_settings(
                read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), LinkPolicy::inside(m_data)))
         .settings;
 }
 
-Outcome Store::write_settings(const Settings& settings)
+Outcome Store::write_settings(const Settings& settings, const Wait& wait)
 {
     Outcome outcome;
+    outcome.change = Change::KeepSettings;
+    const QString file = QString::fromLatin1(kSettingsFileName);
     const auto text = settings_text(settings);
-    if (!text)
-        return {false, {write_failed_message(settings_named(), kSettingsNotKept)}};
-    const auto held = lock(outcome.messages, kSettingsNotKept);
-    if (!held)
-        return {false, outcome.messages};
-    const QString path = data_file(QString::fromLatin1(kSettingsFileName));
-    const SettingsRead now = parse_settings(read_text_file(path));
-    // A damaged file is kept aside before the new settings take its place.
-    if (now.state == FileState::Damaged) {
-        const QString moved = move_aside(path);
-        if (moved.isEmpty())
-            return {false, {unmovable_message(settings_named(), kSettingsNotKept)}};
-        outcome.messages << moved_aside_message(settings_named(), moved, QString());
-    }
-    const WriteError error = write_text_file(path, *text);
-    if (error != WriteError::None) {
-        outcome.ok = false;
-        outcome.messages << write_error_message(error, settings_named(), kSettingsNotKept);
+    if (!text) {
+        outcome.fail({Event::NotKeepable, FileKind::Settings, file});
         return outcome;
     }
+    transaction(outcome, wait, [&](Transaction& t) {
+        // A damaged file is kept aside before the new settings take its place.
+        if (t.read(FileKind::Settings, file, &parse_settings))
+            t.write(FileKind::Settings, file, text);
+    });
     return outcome;
 }
 
@@ -271,404 +361,440 @@ QStringList Store::set_folders(const QString& mondai_folder) const
     return folders + default_problem_folders();
 }
 
-Outcome Store::save_problem_set(const QString& path, const ProblemSet& set)
+Outcome Store::save_problem_set(const QString& path, const ProblemSet& set, const Wait& wait)
 {
-    const auto text = problem_set_text(set);
-    const QString failed = QStringLiteral("問題を保存できませんでした。\r") + QDir::toNativeSeparators(path)
-        + QStringLiteral("\r\r作った問題はそのまま残っています。");
-    if (!text)
-        return {false, {failed}};
     Outcome outcome;
-    // A write into the data folder keeps out of the way of another copy's clean-up.
-    std::unique_ptr<QLockFile> held;
-    if (QFileInfo(path).absolutePath() == QFileInfo(m_data).absoluteFilePath())
-        held = lock(outcome.messages, QStringLiteral("作った問題はそのまま残っています。"));
-    if (!outcome.messages.isEmpty())
-        return {false, outcome.messages};
-    switch (write_text_file(path, *text)) {
-    case WriteError::None:
+    outcome.change = Change::SaveSet;
+    const auto text = problem_set_text(set);
+    if (!text) {
+        outcome.fail({Event::NotKeepable, FileKind::ProblemSet, path});
         return outcome;
-    case WriteError::Link:
-        return {false, {quoted(QDir::toNativeSeparators(path))
-                        + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。\r"
-                                         "作った問題はそのまま残っています。")}};
-    default:
-        return {false, {failed}};
     }
+    const auto write = [&] {
+        const WriteError error = write_text_file(path, *text);
+        if (error != WriteError::None)
+            outcome.fail({event_of(error), FileKind::ProblemSet, path});
+    };
+    // A write into the data folder keeps out of the way of another copy's clean-up.
+    if (QFileInfo(path).absolutePath() == QFileInfo(m_data).absoluteFilePath() && m_writable)
+        transaction(outcome, wait, [&](Transaction&) { write(); });
+    else
+        write();
+    return outcome;
 }
 
 // ---- results ----------------------------------------------------------------------------
 
 // A learner name read from a list copied from elsewhere may not be one that can name a file
 // of the folder: such a learner's results are neither read nor written.
-bool Store::learner_usable(const Learner& learner, QStringList& messages) const
+bool Store::learner_usable(const Learner& learner, Outcome& outcome) const
 {
     if (!learner)
         return true;
-    const QString problem = learner_name_problem(*learner);
-    if (problem.isEmpty())
+    const auto problem = learner_name_fault(*learner);
+    if (!problem)
         return true;
-    messages << QStringLiteral("学習者の名前") + quoted(*learner) + QStringLiteral("は使えません。\r")
-            + problem + u'\r' + kCannotRecord;
+    Note note{Event::NameRefused, FileKind::Results, *learner, {}, problem->character};
+    note.name_fault = problem->fault;
+    outcome.fail(note);
     return false;
 }
 
-bool Store::read_for_change(const QString& file, QStringList& messages, ResultsRead& results)
+ResultsView Store::read_results(const Learner& learner, const Wait& wait)
 {
-    const QString path = data_file(file);
-    results = parse_results(read_text_file(path));
-    switch (results.state) {
-    case FileState::Ok:
-    case FileState::Missing:
-        return true;
-    case FileState::Link:
-        messages << link_message(results_named(file), kCannotRecord);
-        return false;
-    case FileState::Damaged:
-        break;
-    }
-    const QString moved = move_aside(path);
-    if (moved.isEmpty()) {
-        messages << unmovable_message(results_named(file), kCannotRecord);
-        return false;
-    }
-    messages << moved_aside_message(results_named(file), moved,
-                                    QStringLiteral("成績は新しくつけはじめます。"));
-    results = {FileState::Missing, {}};
-    return true;
-}
-
-ResultsView Store::read_results(const Learner& learner)
-{
-    const QString file = results_file_name(learner);
-    const QString path = data_file(file);
     ResultsView view;
-    if (!learner_usable(learner, view.messages)) {
+    view.change = Change::ReadResults;
+    if (!learner_usable(learner, view)) {
         view.can_write = false;
         return view;
     }
+    const QString file = results_file_name(learner);
+    const QString path = data_file(file);
     ResultsRead read = parse_results(read_text_file(path, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
-        const auto held = lock(view.messages, kCannotRecord);
-        view.can_write = held && read_for_change(file, view.messages, read);
+        view.can_write = false;
+        transaction(view, wait, [&](Transaction& t) {
+            if (const auto now = t.read(FileKind::Results, file, &parse_results)) {
+                read = *now;
+                view.can_write = true;
+            }
+        });
     } else if (is_symlink(path)) {
         view.can_write = false;
-        view.messages << link_message(results_named(file), kCannotRecord);
+        view.fail({Event::Link, FileKind::Results, file});
     }
     view.records = read.records;
     return view;
 }
 
-AppendOutcome Store::append_run(const Learner& learner, const QString& date, const QString& study,
-                                int score)
+RecordOutcome Store::record_run(const RunRecord& run, const Wait& wait)
 {
-    AppendOutcome outcome;
-    if (!learner_usable(learner, outcome.messages))
-        return outcome;
-    const QString file = results_file_name(learner);
-    const auto held = lock(outcome.messages, kResultsNotKept);
-    ResultsRead now;
-    if (!held || !read_for_change(file, outcome.messages, now))
-        return outcome;
-    const Record record =
-        make_record(learner.value_or(QString()), date, grade_after(now.records), study, score);
-    outcome.record = record;
-    if (now.records.size() >= kMaxRecords) {
-        outcome.kind = AppendOutcome::Kind::Full;
+    RecordOutcome outcome;
+    outcome.change = Change::KeepRun;
+    if (!m_writable) {
+        outcome.fail({Event::ReadOnly, FileKind::Folder, m_data});
         return outcome;
     }
-    for (const QString& field : record)
-        if (!field_problem(field).isEmpty()) {
-            outcome.messages << quoted(field) + QStringLiteral("は成績に記録できません。\r")
-                    + field_problem(field);
-            return outcome;
+    if (!learner_usable(run.learner, outcome))
+        return outcome;
+    const PendingRun mine{new_pending_id(), run};
+    bool kept_pending = false;
+    // The wait is said once the run is safe among the pending runs.
+    Wait patient = wait;
+    patient.started = [&] {
+        kept_pending = keep_pending(mine);
+        if (wait.started)
+            wait.started();
+    };
+    Outcome locking;
+    const auto held = take_lock(QString::fromLatin1(kLockFileName), locking, patient, true);
+    if (!held) {
+        outcome.notes += locking.notes;
+        // A lock that cannot be had now may be had later: the run waits for it.
+        if (!kept_pending)
+            kept_pending = keep_pending(mine);
+        if (kept_pending) {
+            outcome.kind = RecordOutcome::Kind::Pending;
+            outcome.done = false;
+            outcome.note({Event::Pending, FileKind::Results, results_file_name(run.learner)});
+        } else {
+            outcome.done = false;
         }
-    now.records.append(record);
-    const WriteError error = write_text_file(data_file(file), results_text(now.records));
-    if (error != WriteError::None) {
-        outcome.messages << write_error_message(error, results_named(file), kResultsNotKept);
         return outcome;
     }
-    outcome.kind = AppendOutcome::Kind::Kept;
-    outcome.index = now.records.size() - 1;
+    Transaction t(*this, outcome);
+    const auto own = record_pending(t, kept_pending ? mine.id : QString());
+    if (!kept_pending) {
+        const RecordOutcome applied = apply_run(t, run);
+        outcome.kind = applied.kind;
+        outcome.target = applied.target;
+        outcome.record = applied.record;
+        return outcome;
+    }
+    if (own) {
+        outcome.kind = own->kind;
+        outcome.target = own->target;
+        outcome.record = own->record;
+        outcome.done = own->done;
+    } else {
+        // Another copy held the lock first and recorded the run: found by what it holds.
+        outcome.kind = RecordOutcome::Kind::Kept;
+        outcome.record = make_record(run.learner.value_or(QString()), run.date, QString(),
+                                     run.study, run.score);
+        outcome.target = RecordTarget::recorded(std::nullopt, outcome.record);
+    }
     return outcome;
+}
+
+RecordOutcome Store::apply_run(Transaction& t, const RunRecord& run)
+{
+    RecordOutcome outcome;
+    outcome.change = Change::KeepRun;
+    Outcome& told = t.outcome();
+    const auto failed = [&] {
+        outcome.kind = RecordOutcome::Kind::Refused;
+        outcome.done = false;
+        return outcome;
+    };
+    const qsizetype before = told.notes.size();
+    const auto take_notes = [&] {
+        outcome.notes = told.notes.mid(before);
+    };
+    const QString file = results_file_name(run.learner);
+    const auto now = t.read(FileKind::Results, file, &parse_results);
+    if (!now) {
+        take_notes();
+        return failed();
+    }
+    outcome.record = make_record(run.learner.value_or(QString()), run.date,
+                                 grade_after(now->records), run.study, run.score);
+    if (now->records.size() >= kMaxRecords) {
+        take_notes();
+        outcome.kind = RecordOutcome::Kind::Full;
+        return outcome;
+    }
+    for (const QString& field : outcome.record)
+        if (const auto problem = field_fault(field)) {
+            Note note{Event::NotKeepable, FileKind::Results, file, {}, problem->character};
+            note.text_fault = problem->fault;
+            told.fail(note);
+            take_notes();
+            return failed();
+        }
+    QList<Record> records = now->records;
+    records.append(outcome.record);
+    if (!t.write(FileKind::Results, file, results_text(records))) {
+        take_notes();
+        return failed();
+    }
+    outcome.kind = RecordOutcome::Kind::Kept;
+    outcome.target = RecordTarget::recorded(records.size() - 1, outcome.record);
+    // The run's answers go into the learner's tally; a failure there leaves the record kept.
+    const QString tally = tally_file_name(run.learner);
+    if (const auto counted = t.read(FileKind::Tally, tally, &parse_tally)) {
+        const QList<TallyEntry> entries = tallied(counted->entries, run.kaki, run.asked, run.missed);
+        if (entries != counted->entries)
+            t.write(FileKind::Tally, tally, tally_text(entries));
+    }
+    take_notes();
+    return outcome;
+}
+
+bool Store::keep_pending(const PendingRun& run)
+{
+    Outcome ignored;
+    const auto held = take_lock(QString::fromLatin1(kPendingLockFileName), ignored, {}, false);
+    if (!held)
+        return false;
+    const QString file = pending_file_name(m_host);
+    Transaction t(*this, ignored);
+    const auto now = t.read(FileKind::Pending, file, &parse_pending);
+    if (!now)
+        return false;
+    return t.write(FileKind::Pending, file, pending_text(now->runs + QList<PendingRun>{run}));
+}
+
+std::optional<RecordOutcome> Store::record_pending(Transaction& t, const QString& own)
+{
+    const QStringList files = QDir(m_data).entryList(
+        {QStringLiteral("kanji3.*") + QString::fromLatin1(kPendingSuffix)}, QDir::Files | QDir::Hidden);
+    if (files.isEmpty())
+        return std::nullopt;
+    Outcome locking;
+    const auto held = take_lock(QString::fromLatin1(kPendingLockFileName), locking, {}, false);
+    if (!held)
+        return std::nullopt;
+    std::optional<RecordOutcome> mine;
+    for (const QString& file : files) {
+        if (!is_pending_file(file))
+            continue;
+        // What is wrong with another copy's runs is not this user's to be told, but a file
+        // moved aside is.
+        Outcome quiet;
+        Transaction pending_t(*this, quiet);
+        const auto read = pending_t.read(FileKind::Pending, file, &parse_pending);
+        for (const Note& note : quiet.notes)
+            if (note.event == Event::MovedAside)
+                t.outcome().note(note);
+        if (!read || read->runs.isEmpty())
+            continue;
+        QList<PendingRun> left;
+        for (const PendingRun& run : read->runs) {
+            Outcome theirs;
+            Transaction run_t(*this, run.id == own ? t.outcome() : theirs);
+            const RecordOutcome recorded = apply_run(run_t, run.run);
+            if (run.id == own)
+                mine = recorded;
+            for (const Note& note : theirs.notes)
+                if (note.event == Event::MovedAside)
+                    t.outcome().note(note);
+            const bool later = recorded.kind == RecordOutcome::Kind::Refused
+                && std::any_of(recorded.notes.begin(), recorded.notes.end(),
+                               [](const Note& n) { return passes_later(n.event); });
+            if (later)
+                left.append(run);
+        }
+        if (left.isEmpty())
+            pending_t.remove(FileKind::Pending, file);
+        else
+            pending_t.write(FileKind::Pending, file, pending_text(left));
+    }
+    return mine;
 }
 
 Outcome Store::rename_record(const Learner& learner, const RecordTarget& target,
-                             const QString& name, const QString& grade)
+                             const QString& name, const QString& grade, const Wait& wait)
 {
-    if (QStringList refused; !learner_usable(learner, refused))
-        return {false, refused};
-    const QString file = results_file_name(learner);
-    const QString not_kept = QStringLiteral("名前と学年は保存されていません。");
     Outcome outcome;
-    const auto held = lock(outcome.messages, not_kept);
-    ResultsRead now;
-    if (!held || !read_for_change(file, outcome.messages, now))
-        return {false, outcome.messages};
-    qsizetype index = now.records.size() - 1;
-    if (target.index) {
-        const bool still_there = *target.index < now.records.size()
-            && now.records[*target.index] == target.record;
-        index = still_there ? *target.index : -1;
-    }
-    if (index < 0) {
-        outcome.ok = false;
-        outcome.messages << QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。");
+    outcome.change = Change::NameRecord;
+    if (!learner_usable(learner, outcome))
         return outcome;
-    }
-    Record& record = now.records[index];
-    if (record[kName] == name && record[kGrade] == grade)
-        return outcome;
-    record[kName] = name;
-    record[kGrade] = grade;
-    const WriteError error = write_text_file(data_file(file), results_text(now.records));
-    if (error != WriteError::None) {
-        outcome.ok = false;
-        outcome.messages << write_error_message(error, results_named(file), not_kept);
-    }
+    const QString file = results_file_name(learner);
+    transaction(outcome, wait, [&](Transaction& t) {
+        const auto now = t.read(FileKind::Results, file, &parse_results);
+        if (!now)
+            return;
+        QList<Record> records = now->records;
+        qsizetype index = records.size() - 1;
+        if (target.record) {
+            index = -1;
+            if (target.index && *target.index < records.size() && records[*target.index] == *target.record)
+                index = *target.index;
+            else if (!target.index)
+                for (qsizetype i = records.size() - 1; i >= 0 && index < 0; --i)
+                    if (same_run(records[i], *target.record))
+                        index = i;
+        }
+        if (index < 0) {
+            outcome.fail({Event::RecordGone, FileKind::Results, file});
+            return;
+        }
+        Record& record = records[index];
+        if (record[kName] == name && record[kGrade] == grade)
+            return;
+        record[kName] = name;
+        record[kGrade] = grade;
+        t.write(FileKind::Results, file, results_text(records));
+    });
     return outcome;
 }
 
-Outcome Store::erase_records(const Learner& learner)
+Outcome Store::erase_records(const Learner& learner, const Wait& wait)
 {
-    if (QStringList refused; !learner_usable(learner, refused))
-        return {false, refused};
-    const QString file = results_file_name(learner);
     Outcome outcome;
-    const auto held = lock(outcome.messages, kResultsNotErased);
-    ResultsRead now;
-    if (!held || !read_for_change(file, outcome.messages, now))
-        return {false, outcome.messages};
-    const WriteError error = write_text_file(data_file(file), results_text({}));
-    if (error != WriteError::None) {
-        outcome.ok = false;
-        outcome.messages << write_error_message(error, results_named(file), kResultsNotErased);
+    outcome.change = Change::EraseRecords;
+    if (!learner_usable(learner, outcome))
         return outcome;
-    }
-    // The tally goes with the records; a damaged one is kept aside rather than removed.
-    const QString tally = tally_file_name(learner);
-    TallyRead now_tally;
-    if (read_for_change(tally, outcome.messages, now_tally, kTallyNotErased)
-        && now_tally.state == FileState::Ok && !remove_file(data_file(tally)))
-        outcome.messages << tally_named(tally) + QStringLiteral("を消せませんでした。");
+    const QString file = results_file_name(learner);
+    transaction(outcome, wait, [&](Transaction& t) {
+        if (!t.read(FileKind::Results, file, &parse_results)
+            || !t.write(FileKind::Results, file, results_text({})))
+            return;
+        // The tally goes with the records; a damaged one is kept aside rather than removed.
+        const QString tally = tally_file_name(learner);
+        Outcome tally_outcome;
+        Transaction tally_t(*this, tally_outcome);
+        const auto counted = tally_t.read(FileKind::Tally, tally, &parse_tally);
+        outcome.notes += tally_outcome.notes;
+        if (counted && counted->state == FileState::Ok)
+            t.remove(FileKind::Tally, tally);
+    });
     return outcome;
 }
 
 // ---- kanji tally ------------------------------------------------------------------------
 
-bool Store::read_for_change(const QString& file, QStringList& messages, TallyRead& tally,
-                            const QString& consequence)
-{
-    const QString path = data_file(file);
-    tally = parse_tally(read_text_file(path));
-    switch (tally.state) {
-    case FileState::Ok:
-    case FileState::Missing:
-        return true;
-    case FileState::Link:
-        messages << link_message(tally_named(file), consequence);
-        return false;
-    case FileState::Damaged:
-        break;
-    }
-    const QString moved = move_aside(path);
-    if (moved.isEmpty()) {
-        messages << unmovable_message(tally_named(file), consequence);
-        return false;
-    }
-    messages << moved_aside_message(tally_named(file), moved,
-                                    QStringLiteral("かんじの記録は新しくつけはじめます。"));
-    tally = {FileState::Missing, {}};
-    return true;
-}
-
-TallyView Store::read_tally(const Learner& learner)
+TallyView Store::read_tally(const Learner& learner, const Wait& wait)
 {
     TallyView view;
-    if (!learner_usable(learner, view.messages))
+    view.change = Change::ReadTally;
+    if (!learner_usable(learner, view))
         return view;
     const QString file = tally_file_name(learner);
-    TallyRead read = parse_tally(read_text_file(data_file(file), LinkPolicy::inside(m_data)));
-    if (read.state == FileState::Damaged) {
-        const auto held = lock(view.messages, kCannotTally);
-        if (!held || !read_for_change(file, view.messages, read, kCannotTally))
-            read.entries.clear();
+    const TallyRead read = parse_tally(read_text_file(data_file(file), LinkPolicy::inside(m_data)));
+    if (read.state != FileState::Damaged) {
+        view.entries = read.entries;
+        return view;
     }
-    view.entries = read.entries;
+    transaction(view, wait, [&](Transaction& t) {
+        if (const auto now = t.read(FileKind::Tally, file, &parse_tally))
+            view.entries = now->entries;
+    });
     return view;
-}
-
-Outcome Store::tally_run(const Learner& learner, bool kaki, const QStringList& asked,
-                         const QStringList& missed)
-{
-    if (QStringList refused; !learner_usable(learner, refused))
-        return {false, refused};
-    const QString file = tally_file_name(learner);
-    Outcome outcome;
-    const auto held = lock(outcome.messages, kTallyNotKept);
-    TallyRead now;
-    if (!held || !read_for_change(file, outcome.messages, now, kTallyNotKept))
-        return {false, outcome.messages};
-    const QList<TallyEntry> entries = tallied(now.entries, kaki, asked, missed);
-    if (entries == now.entries)
-        return outcome;
-    const WriteError error = write_text_file(data_file(file), tally_text(entries));
-    if (error != WriteError::None) {
-        outcome.ok = false;
-        outcome.messages << write_error_message(error, tally_named(file), kTallyNotKept);
-    }
-    return outcome;
 }
 
 // ---- learners ---------------------------------------------------------------------------
 
-bool Store::read_for_change(QStringList& messages, RosterRead& roster)
+RosterView Store::read_roster(const Wait& wait)
 {
-    const QString path = data_file(QString::fromLatin1(kLearnerListFile));
-    roster = parse_roster(read_text_file(path));
-    switch (roster.state) {
-    case FileState::Ok:
-    case FileState::Missing:
-        return true;
-    case FileState::Link:
-        messages << link_message(roster_named(),
-                                 QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
-        return false;
-    case FileState::Damaged:
-        break;
-    }
-    const QString moved = move_aside(path);
-    if (moved.isEmpty()) {
-        messages << unmovable_message(roster_named(),
-                                      QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
-        return false;
-    }
-    messages << moved_aside_message(roster_named(), moved,
-                                    QStringLiteral("学習者のリストは新しくつけはじめます。"));
-    roster = {FileState::Missing, {}};
-    return true;
-}
-
-RosterView Store::read_roster()
-{
-    const QString path = data_file(QString::fromLatin1(kLearnerListFile));
     RosterView view;
+    view.change = Change::ReadRoster;
+    const QString file = QString::fromLatin1(kLearnerListFile);
+    const QString path = data_file(file);
     RosterRead read = parse_roster(read_text_file(path, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
-        const auto held =
-            lock(view.messages, QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
-        view.can_write = held && read_for_change(view.messages, read);
+        view.can_write = false;
+        transaction(view, wait, [&](Transaction& t) {
+            if (const auto now = t.read(FileKind::Roster, file, &parse_roster)) {
+                read = *now;
+                view.can_write = true;
+            }
+        });
     } else if (is_symlink(path)) {
         view.can_write = false;
-        view.messages << link_message(roster_named(),
-                                      QStringLiteral("このままでは学習者をふやしたり消したりできません。"));
+        view.fail({Event::Link, FileKind::Roster, file});
     }
     view.names = read.names;
     return view;
 }
 
-LearnerOutcome Store::add_learner(const QString& typed)
+LearnerOutcome Store::add_learner(const QString& typed, const Wait& wait)
 {
     const QString name = file_form(typed);
     LearnerOutcome outcome;
-    if (const QString problem = learner_name_problem(name); !problem.isEmpty()) {
+    outcome.change = Change::AddLearner;
+    if (!learner_usable(name, outcome)) {
         outcome.kind = LearnerOutcome::Kind::Refused;
-        outcome.messages << quoted(name) + QStringLiteral("という名前は使えません。\r") + problem;
         return outcome;
     }
-    const auto held = lock(outcome.messages, kLearnerNotAdded);
-    RosterRead now;
-    if (!held || !read_for_change(outcome.messages, now))
-        return outcome;
-    outcome.names = now.names;
-    if (now.names.contains(name)) {
-        outcome.kind = LearnerOutcome::Kind::Duplicate;
-        return outcome;
-    }
-    // A results file already there belongs to this name from an earlier list: it is kept.
-    const QString file = results_file_name(name);
-    ResultsRead results;
-    if (!read_for_change(file, outcome.messages, results))
-        return outcome;
-    const bool made = results.state == FileState::Missing;
-    if (made && write_text_file(data_file(file), empty_results_text()) != WriteError::None) {
-        outcome.messages << QStringLiteral("学習者の成績のファイルを作れませんでした。\r") + kLearnerNotAdded;
-        return outcome;
-    }
-    const QStringList names = now.names + QStringList{name};
-    const auto text = roster_text(names);
-    const WriteError error = text ? write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *text)
-                                  : WriteError::NotCp932;
-    if (error != WriteError::None) {
-        // The learner was not added: the empty results file made for them goes too.
-        if (made)
-            remove_file(data_file(file));
-        outcome.messages << write_error_message(error, roster_named(), kLearnerNotAdded);
-        return outcome;
-    }
-    outcome.kind = LearnerOutcome::Kind::Done;
-    outcome.names = names;
+    const QString list = QString::fromLatin1(kLearnerListFile);
+    transaction(outcome, wait, [&](Transaction& t) {
+        const auto now = t.read(FileKind::Roster, list, &parse_roster);
+        if (!now)
+            return;
+        outcome.names = now->names;
+        if (now->names.contains(name)) {
+            outcome.kind = LearnerOutcome::Kind::Duplicate;
+            return;
+        }
+        // A results file already there belongs to this name from an earlier list: it is kept.
+        const QString file = results_file_name(name);
+        const auto results = t.read(FileKind::Results, file, &parse_results);
+        if (!results)
+            return;
+        const bool made = results->state == FileState::Missing;
+        if (made && !t.write(FileKind::Results, file, empty_results_text()))
+            return;
+        const QStringList names = now->names + QStringList{name};
+        if (!t.write(FileKind::Roster, list, roster_text(names))) {
+            // The learner was not added: the empty results file made for them goes too.
+            if (made)
+                remove_file(data_file(file));
+            return;
+        }
+        outcome.kind = LearnerOutcome::Kind::Done;
+        outcome.names = names;
+    });
     return outcome;
 }
 
-LearnerOutcome Store::delete_learner(const QString& name)
+LearnerOutcome Store::delete_learner(const QString& name, const Wait& wait)
 {
     LearnerOutcome outcome;
-    const auto held = lock(outcome.messages, kLearnerNotDeleted);
-    RosterRead now;
-    if (!held || !read_for_change(outcome.messages, now))
-        return outcome;
-    QStringList names = now.names;
-    names.removeAll(name);
-    // The list is written first: when it cannot be, nothing is deleted.
-    const auto text = roster_text(names);
-    const WriteError error = text ? write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *text)
-                                  : WriteError::NotCp932;
-    if (error != WriteError::None) {
-        outcome.names = now.names;
-        outcome.messages << write_error_message(error, roster_named(), kLearnerNotDeleted);
-        return outcome;
-    }
-    outcome.kind = LearnerOutcome::Kind::Done;
-    outcome.names = names;
-    // A name that cannot be a file name of the folder never had a results file there.
-    if (!learner_name_problem(name).isEmpty())
-        return outcome;
-    const QString file = results_file_name(name);
-    if (!remove_file(data_file(file)))
-        outcome.messages << results_named(file) + QStringLiteral("を消せませんでした。");
-    const QString tally = tally_file_name(name);
-    if (!remove_file(data_file(tally)))
-        outcome.messages << tally_named(tally) + QStringLiteral("を消せませんでした。");
+    outcome.change = Change::DeleteLearner;
+    const QString list = QString::fromLatin1(kLearnerListFile);
+    transaction(outcome, wait, [&](Transaction& t) {
+        const auto now = t.read(FileKind::Roster, list, &parse_roster);
+        if (!now)
+            return;
+        outcome.names = now->names;
+        QStringList names = now->names;
+        names.removeAll(name);
+        // The list is written first: when it cannot be, nothing is deleted.
+        if (!t.write(FileKind::Roster, list, roster_text(names)))
+            return;
+        outcome.kind = LearnerOutcome::Kind::Done;
+        outcome.names = names;
+        // A name that cannot be a file name of the folder never had a results file there.
+        if (learner_name_fault(name))
+            return;
+        t.remove(FileKind::Results, results_file_name(name));
+        t.remove(FileKind::Tally, tally_file_name(name));
+    });
     return outcome;
 }
 
-LearnerOutcome Store::delete_all_learners()
+LearnerOutcome Store::delete_all_learners(const Wait& wait)
 {
     LearnerOutcome outcome;
-    const auto held = lock(outcome.messages, kLearnerNotDeleted);
-    RosterRead now;
-    if (!held || !read_for_change(outcome.messages, now))
-        return outcome;
-    const WriteError error =
-        write_text_file(data_file(QString::fromLatin1(kLearnerListFile)), *roster_text({}));
-    if (error != WriteError::None) {
-        outcome.names = now.names;
-        outcome.messages << write_error_message(error, roster_named(), kLearnerNotDeleted);
-        return outcome;
-    }
-    outcome.kind = LearnerOutcome::Kind::Done;
-    QStringList kept;
-    for (const QString& name : now.names) {
-        if (!learner_name_problem(name).isEmpty())
-            continue;
-        for (const QString& file : {results_file_name(name), tally_file_name(name)})
-            if (!remove_file(data_file(file)))
-                kept << file;
-    }
-    if (!kept.isEmpty())
-        outcome.messages << QStringLiteral("消せなかった成績のファイルがあります。\r") + kept.join(u'\r');
+    outcome.change = Change::DeleteAllLearners;
+    const QString list = QString::fromLatin1(kLearnerListFile);
+    transaction(outcome, wait, [&](Transaction& t) {
+        const auto now = t.read(FileKind::Roster, list, &parse_roster);
+        if (!now)
+            return;
+        outcome.names = now->names;
+        if (!t.write(FileKind::Roster, list, roster_text({})))
+            return;
+        outcome.kind = LearnerOutcome::Kind::Done;
+        outcome.names.clear();
+        for (const QString& name : now->names) {
+            if (learner_name_fault(name))
+                continue;
+            t.remove(FileKind::Results, results_file_name(name));
+            t.remove(FileKind::Tally, tally_file_name(name));
+        }
+    });
     return outcome;
 }
 

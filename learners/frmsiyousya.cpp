@@ -1,14 +1,14 @@
 #include "learners/frmsiyousya.h"
 
-#include "data/app_state.h"
 #include "data/cp932.h"
-#include "data/store.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/graphical_button.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -27,6 +27,7 @@ constexpr platform::LayoutRow kLayout[] = {
     {"Option3", 2055, 495, 4560, 120}, {"Text1", 3255, 495, 240, 720},
     {"cmddel", 2055, 495, 4560, 720},  {"List1", 2535, 1950, 480, 1320},
     {"Command2", 2295, 1575, 3960, 1560},
+    {"lblmatu", 6360, 330, 240, 3330},
 };
 
 const QString kRefusedTitle = QStringLiteral("名前を変える。");
@@ -34,7 +35,7 @@ const QString kTitle = QStringLiteral("学習者を決めよう");
 
 } // namespace
 
-frmsiyousya::frmsiyousya(data::Store& store, QWidget* parent) : QDialog(parent), m_store(store)
+frmsiyousya::frmsiyousya(const QStringList& names, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmsiyousya"));
     setWindowTitle(kTitle);
@@ -51,25 +52,18 @@ frmsiyousya::frmsiyousya(data::Store& store, QWidget* parent) : QDialog(parent),
     QWidget* area = platform::control(this, "area");
     platform::apply_layout(area, platform::kPixelsPerTwip, kLayout);
 
-    // Opening: centred, the list read afresh; everyone together, or the first learner
+    // Opening: centred, the list as it was read; everyone together, or the first learner
     // chosen when there are learners.
-    data::AppState& s = data::app_state();
     platform::place_centred(this);
-    const data::RosterView roster = m_store.read_roster();
-    platform::show_messages(this, roster.messages, kTitle);
-    List1->addItems(roster.names);
+    List1->addItems(names);
     select_option(Option1);
-    s.learner_chosen = false;
-    s.learner_name.clear();
     m_learner_mode = 0;
-    if (!roster.names.isEmpty()) {
-        s.learner_chosen = true;
+    if (!names.isEmpty()) {
         select_option(Option2);
         m_learner_mode = 1;
         select_name(0);
     } else {
         Option2->hide();
-        s.learner_chosen = false;
         mnuallclear->setEnabled(false);
         cmddel->hide();
     }
@@ -133,6 +127,11 @@ void frmsiyousya::build_controls()
     Command2 = make_button("Command2", QStringLiteral("決定"), QStringLiteral("学習を始めます。"),
                            QColor(0, 255, 0), platform::face(platform::kMincho, 20.25, true));
     connect(Command2, &QPushButton::clicked, this, &frmsiyousya::Command2_click);
+
+    lblmatu = new QLabel(area);
+    lblmatu->setObjectName(QStringLiteral("lblmatu"));
+    lblmatu->setFont(platform::face(platform::kPGothic, 9));
+    platform::set_text_colour(lblmatu, QColor(0, 0, 160));
 }
 
 void frmsiyousya::build_menus()
@@ -179,8 +178,23 @@ void frmsiyousya::show_names(const QStringList& names)
 {
     {
         const QSignalBlocker blocker(List1);
-        List1->clear();
-        List1->addItems(names);
+        QStringList shown;
+        shown.reserve(List1->count());
+        for (int row = 0; row < List1->count(); ++row)
+            shown << List1->item(row)->text();
+        // One name more or one fewer changes one row: a long list is not rebuilt, which a
+        // screen reader would be told of row by row.
+        qsizetype same = 0;
+        while (same < names.size() && same < shown.size() && names[same] == shown[same])
+            ++same;
+        if (names.size() == shown.size() + 1 && same == shown.size()) {
+            List1->addItem(names.back());
+        } else if (names.size() + 1 == shown.size() && names.sliced(same) == shown.sliced(same + 1)) {
+            delete List1->takeItem(int(same));
+        } else if (names != shown) {
+            List1->clear();
+            List1->addItems(names);
+        }
     }
     if (names.isEmpty())
         return;
@@ -191,19 +205,16 @@ void frmsiyousya::show_names(const QStringList& names)
 
 void frmsiyousya::Option1_click()
 {
-    data::AppState& s = data::app_state();
-    s.learner_chosen = false;
     Command2->setEnabled(true);
     cmddel->setEnabled(false);
     m_learner_mode = 0;
-    s.learner_name.clear();
+    m_learner.reset();
     Text1->hide();
     List1->hide();
 }
 
 void frmsiyousya::Option2_click()
 {
-    data::app_state().learner_chosen = true;
     if (List1->count() > 0) {
         List1->show();
         select_name(0);
@@ -215,7 +226,6 @@ void frmsiyousya::Option2_click()
 
 void frmsiyousya::Option3_click()
 {
-    data::app_state().learner_chosen = true;
     Command2->setEnabled(false);
     cmddel->setEnabled(false);
     Text1->show();
@@ -236,19 +246,32 @@ void frmsiyousya::List1_click()
     cmddel->setEnabled(true);
 }
 
-void frmsiyousya::refuse_name(const QString& name, const QString& problem)
+void frmsiyousya::refuse_name(const QString& name, const data::NameProblem& problem)
 {
     platform::message_box(this,
                           QStringLiteral("「") + name + QStringLiteral("」という名前は使えません。\r")
-                              + problem,
+                              + platform::name_fault_text(problem),
                           kRefusedTitle);
+}
+
+void frmsiyousya::set_busy(bool busy)
+{
+    platform::control(this, "area")->setEnabled(!busy);
+    if (auto* bar = findChild<QMenuBar*>())
+        bar->setEnabled(!busy);
+    if (!busy)
+        lblmatu->clear();
+}
+
+void frmsiyousya::waiting()
+{
+    lblmatu->setText(platform::kRecordingLine);
 }
 
 void frmsiyousya::Command2_click()
 {
-    data::AppState& s = data::app_state();
     if (m_learner_mode == 0) {
-        s.learner_name.clear();
+        m_learner.reset();
         accept();
         return;
     }
@@ -258,11 +281,11 @@ void frmsiyousya::Command2_click()
         if (name.isEmpty())
             return;
         // A list copied from elsewhere may hold a name that would reach outside the folder.
-        if (const QString problem = data::learner_name_problem(name); !problem.isEmpty()) {
-            refuse_name(name, problem);
+        if (const auto problem = data::learner_name_fault(name)) {
+            refuse_name(name, *problem);
             return;
         }
-        s.learner_name = name;
+        m_learner = name;
         accept();
         return;
     }
@@ -271,27 +294,34 @@ void frmsiyousya::Command2_click()
     const QString name = data::file_form(Text1->text());
     if (name.isEmpty())
         return;
-    if (const QString problem = data::learner_name_problem(name); !problem.isEmpty()) {
-        refuse_name(name, problem);
+    if (const auto problem = data::learner_name_fault(name)) {
+        refuse_name(name, *problem);
         Text1->selectAll();
         Text1->setFocus();
         return;
     }
-    const data::LearnerOutcome added = m_store.add_learner(name);
-    platform::show_messages(this, added.messages, kTitle);
-    switch (added.kind) {
+    m_adding = name;
+    set_busy(true);
+    emit add_asked(name);
+}
+
+void frmsiyousya::added(const data::LearnerOutcome& outcome)
+{
+    set_busy(false);
+    platform::show_messages(this, platform::told(outcome), kTitle);
+    switch (outcome.kind) {
     case data::LearnerOutcome::Kind::Done:
-        show_names(added.names);
-        s.learner_name = name;
+        show_names(outcome.names);
+        m_learner = m_adding;
         accept();
         return;
     case data::LearnerOutcome::Kind::Duplicate:
-        show_names(added.names);
+        show_names(outcome.names);
         platform::message_box(this, QStringLiteral("同じ名前はだめです。"), kRefusedTitle);
         Text1->clear();
         Text1->setFocus();
         Command2->setEnabled(false);
-        s.learner_name.clear();
+        m_learner.reset();
         return;
     case data::LearnerOutcome::Kind::Refused:
     case data::LearnerOutcome::Kind::Failed:
@@ -304,29 +334,33 @@ void frmsiyousya::cmddel_click()
     const int row = List1->currentRow();
     if (row < 0)
         return;
-    if (!platform::ask(this, QStringLiteral("消していいですか。"), QStringLiteral("学習者の削除")))
+    if (!platform::ask_before_deleting(this, QStringLiteral("消していいですか。"), QStringLiteral("学習者の削除")))
         return;
-    const data::LearnerOutcome deleted = m_store.delete_learner(List1->item(row)->text());
-    platform::show_messages(this, deleted.messages, kTitle);
-    if (deleted.kind != data::LearnerOutcome::Kind::Done)
-        return;
-    show_names(deleted.names);
-    if (List1->count() > 0)
-        select_name(List1->count() - 1);
-    after_deleting();
+    set_busy(true);
+    emit delete_asked(List1->item(row)->text());
 }
 
 void frmsiyousya::mnuallclear_click()
 {
-    if (!platform::ask(this, QStringLiteral("消していいですか。"), QStringLiteral("学習者をすべて削除")))
+    if (!platform::ask_before_deleting(this, QStringLiteral("消していいですか。"),
+                                       QStringLiteral("学習者をすべて削除")))
         return;
-    const data::LearnerOutcome deleted = m_store.delete_all_learners();
-    platform::show_messages(this, deleted.messages, kTitle);
-    if (deleted.kind != data::LearnerOutcome::Kind::Done)
+    set_busy(true);
+    emit delete_all_asked();
+}
+
+void frmsiyousya::deleted(const data::LearnerOutcome& outcome)
+{
+    set_busy(false);
+    platform::show_messages(this, platform::told(outcome), kTitle);
+    if (outcome.kind != data::LearnerOutcome::Kind::Done)
         return;
-    show_names({});
+    show_names(outcome.names);
+    if (outcome.change == data::Change::DeleteAllLearners)
+        mnuallclear->setEnabled(false);
+    if (List1->count() > 0)
+        select_name(List1->count() - 1);
     after_deleting();
-    mnuallclear->setEnabled(false);
 }
 
 void frmsiyousya::after_deleting()
@@ -338,11 +372,9 @@ void frmsiyousya::after_deleting()
     Option2->hide();
 }
 
-// However the window closes, without a learner's name no learner is chosen.
+// However the window closes, it hands back the learner chosen: without a name, everyone.
 void frmsiyousya::done(int result)
 {
-    data::AppState& s = data::app_state();
-    if (s.learner_name.isEmpty())
-        s.learner_chosen = false;
+    emit chosen(m_learner);
     QDialog::done(result);
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QDir>
+#include <QPointer>
 
 #include <chrono>
 #include <random>
@@ -41,13 +42,16 @@ public:
     {
         QString shown = text;
         shown.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question,
-                        title, shown,
-                        buttons == Buttons::Ok ? QMessageBox::Ok
-                                               : (QMessageBox::Yes | QMessageBox::No),
-                        parent);
-        box.setTextFormat(Qt::PlainText);
-        const int answer = box.exec();
+        // On the heap: should its parent be deleted while it is up, it goes with the parent
+        // and exec() returns, instead of a second delete of a box on the stack.
+        QPointer<QMessageBox> box = new QMessageBox(
+            buttons == Buttons::Ok ? QMessageBox::Information : QMessageBox::Question, title, shown,
+            buttons == Buttons::Ok ? QMessageBox::Ok : (QMessageBox::Yes | QMessageBox::No), parent);
+        box->setTextFormat(Qt::PlainText);
+        if (buttons == Buttons::YesNoDefaultNo)
+            box->setDefaultButton(QMessageBox::No);
+        const int answer = box->exec();
+        delete box.data();
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
@@ -55,10 +59,11 @@ public:
 
     std::optional<FontChoice> font_dialog(QWidget* parent, const FontChoice& initial) override
     {
-        FontDialog dialog(initial, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.choice();
+        QPointer<FontDialog> dialog = new FontDialog(initial, parent);
+        const bool chosen = dialog->exec() == QDialog::Accepted && dialog;
+        const std::optional<FontChoice> choice = chosen ? std::optional(dialog->choice()) : std::nullopt;
+        delete dialog.data();
+        return choice;
     }
 
     std::optional<QColor> color_dialog(QWidget* parent, const QColor& initial) override
@@ -80,14 +85,15 @@ public:
     QString save_file_dialog(QWidget* parent, const QString& folder, const QString& filter,
                              const QString& default_ext) override
     {
-        QFileDialog dialog(parent, QString(), folder, dialog_filter(filter));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(default_ext);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        QPointer<QFileDialog> dialog = new QFileDialog(parent, QString(), folder, dialog_filter(filter));
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setDefaultSuffix(default_ext);
+        const bool chosen = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+        const QString path = chosen ? dialog->selectedFiles().constFirst() : QString();
+        delete dialog.data();
+        return path;
     }
 
     void play_sound(Sound sound) override

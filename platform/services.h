@@ -14,7 +14,8 @@ class QWidget;
 
 namespace platform {
 
-enum class Buttons { Ok, YesNo };
+// YesNoDefaultNo: a question that deletes something, where Enter alone must not delete.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Answer { Ok, Yes, No };
 enum class Sound { Right, Wrong };
 
@@ -58,7 +59,8 @@ Services& services();
 // Installs `replacement` (not owned); nullptr puts the real services back.
 void set_services(Services* replacement);
 
-// The folder that holds the sound files "seikai.wav" (right) and "matigai.wav" (wrong).
+// The folder that holds the sound files "seikai.wav" (right) and "matigai.wav" (wrong), for
+// the desktop's own services.
 void set_sound_folder(const QString& folder);
 inline constexpr auto kSoundRightFile = "seikai.wav";
 inline constexpr auto kSoundWrongFile = "matigai.wav";
@@ -72,6 +74,12 @@ inline Answer message_box(QWidget* parent, const QString& text, const QString& t
 inline bool ask(QWidget* parent, const QString& text, const QString& title)
 {
     return message_box(parent, text, title, Buttons::YesNo) == Answer::Yes;
+}
+// A question before something is deleted: いいえ is the default button, so that Enter
+// alone never deletes.
+inline bool ask_before_deleting(QWidget* parent, const QString& text, const QString& title)
+{
+    return message_box(parent, text, title, Buttons::YesNoDefaultNo) == Answer::Yes;
 }
 // Each message in turn, all with the same title.
 void show_messages(QWidget* parent, const QStringList& texts, const QString& title);

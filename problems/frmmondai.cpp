@@ -1,10 +1,11 @@
 #include "problems/frmmondai.h"
 
-#include "data/app_state.h"
-#include "data/store.h"
+#include "data/data_file.h"
+#include "data/settings.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/input_method_guard.h"
 #include "widgets/graphical_button.h"
 
@@ -118,11 +119,10 @@ QString bad_character(const QString& text)
     return {};
 }
 
-QString bad_text_message(const data::TextProblem& result)
+QString bad_text_message(const data::ProblemSet& set, const data::TextProblem& result)
 {
-    const data::ProblemSet& set = data::app_state().problems;
-    const QString& text = result.in_answer ? set.mondai_kanji[result.problem]
-                                           : set.mondai_text[result.problem];
+    const data::Problem& problem = set.problems[result.problem];
+    const QString& text = result.in_answer ? problem.answer : problem.sentence;
     const QString where = problem_number(result.problem + 1)
         + (result.in_answer ? QStringLiteral("の答え") : QStringLiteral("の問題"));
     QString what;
@@ -142,7 +142,23 @@ QString bad_text_message(const data::TextProblem& result)
 
 } // namespace
 
-frmmondai::frmmondai(data::Store& store, QWidget* parent) : QMainWindow(parent), m_store(store)
+void frmmondai::Draft::remove(int index)
+{
+    const int end = std::clamp(last, 0, data::kProblemSlots - 1);
+    if (index < 0 || index > end)
+        return;
+    for (int i = index; i < end; ++i)
+        problems[i] = problems[i + 1];
+    problems[end] = {};
+}
+
+data::ProblemSet frmmondai::Draft::set() const
+{
+    return {QList<data::Problem>(problems.begin(), problems.begin() + std::clamp(last + 1, 0, data::kProblemSlots))};
+}
+
+frmmondai::frmmondai(const EditorFolders& folders, QWidget* parent)
+    : QMainWindow(parent), m_folders(folders)
 {
     setObjectName(QStringLiteral("frmmondai"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -163,11 +179,7 @@ frmmondai::frmmondai(data::Store& store, QWidget* parent) : QMainWindow(parent),
     // Opening: centred, no set read, one empty problem.
     platform::place_centred(this);
     set_loaded = false;
-    data::ProblemSet& set = data::app_state().problems;
-    set.mondai_last = 0;
     edit_index = 0;
-    set.mondai_pos.fill(0);
-    set.mondai_len.fill(0);
     // Typing can start at once.
     Text1->setFocus();
 }
@@ -285,20 +297,16 @@ void frmmondai::keyPressEvent(QKeyEvent* event)
 
 void frmmondai::store_slot(int i)
 {
-    data::ProblemSet& s = data::app_state().problems;
-    s.mondai_text[i] = Text1->text();
-    s.mondai_kanji[i] = Text2->text();
-    s.mondai_pos[i] = box_number(Text3->text());
-    s.mondai_len[i] = box_number(Text4->text());
+    m_draft.problems[i] = {Text1->text(), Text2->text(), box_number(Text3->text()), box_number(Text4->text())};
 }
 
 void frmmondai::show_slot(int i)
 {
-    const data::ProblemSet& s = data::app_state().problems;
-    set_box(Text1, kSentenceLimit, s.mondai_text[i]);
-    set_box(Text2, kAnswerLimit, s.mondai_kanji[i]);
-    set_box(Text3, kNumberLimit, QString::number(s.mondai_pos[i]));
-    set_box(Text4, kNumberLimit, QString::number(s.mondai_len[i]));
+    const data::Problem& problem = m_draft.problems[i];
+    set_box(Text1, kSentenceLimit, problem.sentence);
+    set_box(Text2, kAnswerLimit, problem.answer);
+    set_box(Text3, kNumberLimit, QString::number(problem.pos));
+    set_box(Text4, kNumberLimit, QString::number(problem.len));
 }
 
 void frmmondai::show_number()
@@ -308,13 +316,13 @@ void frmmondai::show_number()
 
 void frmmondai::show_size()
 {
-    Label2->setText(QStringLiteral("全部で %1 問です。").arg(data::app_state().problems.mondai_last + 1));
+    Label2->setText(QStringLiteral("全部で %1 問です。").arg(m_draft.last + 1));
 }
 
 // Empties every slot of the set.
 void frmmondai::clear_set()
 {
-    data::app_state().problems.clear_slots();
+    m_draft.clear_slots();
 }
 
 void frmmondai::clear_boxes()
@@ -327,7 +335,6 @@ void frmmondai::clear_boxes()
 
 void frmmondai::cmdtugi_click()
 {
-    data::ProblemSet& s = data::app_state().problems;
     // The tenth problem is the last: it is stored when the set is saved.
     if (edit_index >= data::kProblemSlots - 1) {
         Label1->setText(QStringLiteral("第10問"));
@@ -335,19 +342,20 @@ void frmmondai::cmdtugi_click()
     }
     store_slot(edit_index);
     ++edit_index;
-    set_box(Text1, kSentenceLimit, s.mondai_text[edit_index]);
-    set_box(Text2, kAnswerLimit, s.mondai_kanji[edit_index]);
+    const data::Problem& next = m_draft.problems[edit_index];
+    set_box(Text1, kSentenceLimit, next.sentence);
+    set_box(Text2, kAnswerLimit, next.answer);
     // Only a set read from a file shows its numbers when stepping forward.
     if (set_loaded) {
-        set_box(Text3, kNumberLimit, QString::number(s.mondai_pos[edit_index]));
-        set_box(Text4, kNumberLimit, QString::number(s.mondai_len[edit_index]));
+        set_box(Text3, kNumberLimit, QString::number(next.pos));
+        set_box(Text4, kNumberLimit, QString::number(next.len));
     } else {
         set_box(Text3, kNumberLimit, QString());
         set_box(Text4, kNumberLimit, QString());
     }
     show_number();
-    if (edit_index >= s.mondai_last)
-        s.mondai_last = static_cast<qint16>(edit_index);
+    if (edit_index >= m_draft.last)
+        m_draft.last = edit_index;
     show_size();
     Text1->setFocus();
 }
@@ -363,17 +371,17 @@ void frmmondai::cmdmodoru_click()
 
 void frmmondai::cmdkesu_click()
 {
-    data::ProblemSet& s = data::app_state().problems;
-    if (edit_index == s.mondai_last)
+    if (edit_index == m_draft.last)
         platform::message_box(this, QStringLiteral("この問題が最後です。"), kDeleteTitle);
-    if (!platform::ask(this, QStringLiteral("この問題を消していいですか。もどすことはできません。"), kDeleteTitle))
+    if (!platform::ask_before_deleting(this, QStringLiteral("この問題を消していいですか。もどすことはできません。"),
+                                       kDeleteTitle))
         return;
-    s.remove(edit_index);
-    if (s.mondai_last == 0) {
+    m_draft.remove(edit_index);
+    if (m_draft.last == 0) {
         Label2->setText(kNoProblems);
         return;
     }
-    --s.mondai_last;
+    --m_draft.last;
     if (edit_index > 0)
         --edit_index;
     show_slot(edit_index);
@@ -384,7 +392,7 @@ void frmmondai::cmdkesu_click()
 void frmmondai::mnuhajimekara_click()
 {
     edit_index = 0;
-    data::app_state().problems.mondai_last = 0;
+    m_draft.last = 0;
     clear_boxes();
     show_number();
     show_size();
@@ -396,7 +404,7 @@ void frmmondai::cmdyomikomu_click()
 {
     m_opened_in_own_folder = true;
     const QString path = platform::services().open_file_dialog(
-        this, m_store.own_sets_folder(), QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam"));
+        this, m_folders.own_sets_folder, QStringLiteral("漢字問題３年|*.ka3|漢字問題ファイル|*.kam"));
     // A file that cannot be read leaves the set being made as it was.
     const auto read = path.isEmpty() ? std::nullopt : data::read_problem_set(path);
     if (!read) {
@@ -404,7 +412,9 @@ void frmmondai::cmdyomikomu_click()
         platform::message_box(this, data::kLoadErrorText, data::kLoadErrorTitle);
         return;
     }
-    data::app_state().problems = *read;
+    m_draft = {};
+    std::copy(read->problems.begin(), read->problems.end(), m_draft.problems.begin());
+    m_draft.last = int(read->problems.size()) - 1;
     set_loaded = true;
     show_slot(0);
     edit_index = 0;
@@ -414,34 +424,43 @@ void frmmondai::cmdyomikomu_click()
 
 void frmmondai::cmdhozon_click()
 {
-    data::ProblemSet& s = data::app_state().problems;
-    if (!s.full()) {
+    if (!m_draft.full()) {
         platform::message_box(this, QStringLiteral("問題は１０問必ず作成してください。"),
                               QStringLiteral("問題数がたりません。"));
         return;
     }
     store_slot(edit_index);
+    const data::ProblemSet set = m_draft.set();
     // A text the file cannot keep would read back differently: nothing is written.
-    if (const auto bad = data::find_text_problem(s)) {
-        platform::message_box(this, bad_text_message(*bad), kSaveFailedTitle);
+    if (const auto bad = data::find_text_problem(set.problems)) {
+        platform::message_box(this, bad_text_message(set, *bad), kSaveFailedTitle);
         return;
     }
     // The dialog starts in the problem folder, or in the folder of the family's own sets
     // once the open dialog has been there, or when the problem folder cannot be listed.
-    const QString& stored = data::app_state().mondai_folder;
-    QString folder = stored == QLatin1String(data::kAppPathToken) ? m_store.own_sets_folder() : stored;
+    const QString& stored = m_folders.mondai_folder;
+    QString folder = stored == QLatin1String(data::kAppPathToken) ? m_folders.own_sets_folder : stored;
     if (m_opened_in_own_folder || !data::folder_usable(folder))
-        folder = m_store.own_sets_folder();
+        folder = m_folders.own_sets_folder;
     const QString path = platform::services().save_file_dialog(
         this, folder, QStringLiteral("漢字問題３年|*.ka3"), QStringLiteral("ka3"));
     if (path.isEmpty())
         return;
-    if (const data::Outcome saved = m_store.save_problem_set(path, s); !saved.ok) {
-        platform::show_messages(this, saved.messages, kSaveFailedTitle);
+    centralWidget()->setEnabled(false);
+    menuBar()->setEnabled(false);
+    emit save_asked(path, set);
+}
+
+void frmmondai::saved(const data::Outcome& outcome)
+{
+    centralWidget()->setEnabled(true);
+    menuBar()->setEnabled(true);
+    if (!outcome.done) {
+        platform::show_messages(this, platform::told(outcome), kSaveFailedTitle);
         return;
     }
     // A new, empty set.
-    s.mondai_last = 0;
+    m_draft.last = 0;
     edit_index = 0;
     clear_set();
     clear_boxes();

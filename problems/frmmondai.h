@@ -1,23 +1,38 @@
 #pragma once
 // The problem editor: ten problems are typed one after the other, each a sentence with the
 // part to be written in kanji in kana, its kanji answer and the position and length of that
-// part; the set can be stepped through, changed, read back from a file and saved.
+// part; the set can be stepped through, changed, read back from a file and saved. It is
+// given the folders its file dialogs start in and hands a set to save to its owner
+// (save_asked), which answers with what saving did (saved).
+
+#include "data/outcome.h"
+#include "data/problem_set.h"
 
 #include <QMainWindow>
+
+#include <array>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace data { class Store; }
+// Where the editor's file dialogs start.
+struct EditorFolders {
+    QString mondai_folder;    // the problem folder: a folder, or "app_path"
+    QString own_sets_folder;  // the folder of the family's own sets, which can be written
+};
 
 class frmmondai : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmmondai(data::Store& store, QWidget* parent = nullptr);
+    explicit frmmondai(const EditorFolders& folders, QWidget* parent = nullptr);
+
+    // The answer to save_asked.
+    void saved(const data::Outcome& outcome);
 
 signals:
     void back_to_title();
+    void save_asked(const QString& path, const data::ProblemSet& set);
 
 protected:
     // Enter presses the focused button, and 次の問題 everywhere else (the default button).
@@ -42,7 +57,20 @@ private:
     void cmdhozon_click();
     void mnusetumei_click();
 
-    data::Store& m_store;
+    // The set being made: ten slots, of which 0 to `last` hold the problems so far.
+    struct Draft {
+        std::array<data::Problem, data::kProblemSlots> problems;
+        int last = 0;
+        bool full() const { return last == data::kProblemSlots - 1; }
+        void clear_slots() { problems.fill({}); }
+        // Moves every problem after `index` up by one place; the slot at `last` becomes
+        // empty. `last` itself is left for the caller.
+        void remove(int index);
+        data::ProblemSet set() const;
+    };
+
+    EditorFolders m_folders;
+    Draft m_draft;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* Text1 = nullptr;

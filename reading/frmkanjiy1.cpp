@@ -1,6 +1,5 @@
 #include "reading/frmkanjiy1.h"
 
-#include "data/app_state.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -61,7 +60,8 @@ constexpr float kMarkPoints = 16;
 
 } // namespace
 
-frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
+frmkanjiy1::frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, QWidget* parent)
+    : QMainWindow(parent), m_typeface(typeface)
 {
     setObjectName(QStringLiteral("frmkanjiy1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -79,9 +79,7 @@ frmkanjiy1::frmkanjiy1(QWidget* parent) : QMainWindow(parent)
     platform::place_full_screen(this, platform::Border::Sizable, [this](QSize) { lay_out(); });
     for (int i = 0; i < kProblemsPerRun; ++i)
         lblten[i]->setText(QString::number(i * 10 + 10));
-    data::AppState& s = data::app_state();
-    s.score = 0;
-    m_run.emplace(s.problems, s.next_run_problems(), platform::uniform_random);
+    m_run.emplace(plan, platform::uniform_random);
     apply_typeface();
     mondai_hyoji();
     // Typing on the computer's keyboard goes to the entry from the start.
@@ -109,10 +107,9 @@ void frmkanjiy1::lay_out()
 // by measuring the sentence in the font it is drawn in.
 void frmkanjiy1::apply_typeface()
 {
-    const data::AppState& s = data::app_state();
     for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(lblmondai),
                        static_cast<QWidget*>(txtkana)})
-        platform::apply_typeface(w, s.font_name, s.font_bold, s.font_italic);
+        platform::apply_typeface(w, m_typeface.font_name, m_typeface.font_bold, m_typeface.font_italic);
 }
 
 void frmkanjiy1::build_controls()
@@ -323,7 +320,6 @@ void frmkanjiy1::cmdtasikame_click()
     if (check->scored) {
         if (check->right && check->mark >= 0 && check->mark < kProblemsPerRun)
             lblten[check->mark]->show();
-        data::app_state().score = static_cast<qint16>(m_run->score());
         platform::play_sound(check->right ? platform::Sound::Right : platform::Sound::Wrong);
     }
     pause_timer->start();
@@ -333,10 +329,7 @@ void frmkanjiy1::cmdtasikame_click()
 void frmkanjiy1::pause_over()
 {
     if (!m_run->pause_over()) {
-        data::AppState& s = data::app_state();
-        s.run_asked = m_run->jyunban();
-        s.run_missed = m_run->missed();
-        emit finished();
+        emit finished(m_run->result());
         return;
     }
     lblkai->setText(QStringLiteral("だい%1もん").arg(m_run->mondai_no() + 1));

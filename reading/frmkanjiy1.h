@@ -2,10 +2,12 @@
 // The reading drill: the problems of the loaded set in a shuffled order, each shown as its
 // sentence with the kanji in place of the kana span; the child enters the reading with the
 // on-screen kana keyboard or the computer's keyboard, and the window marks it, shows the
-// reading over the kanji, plays a sound and counts the score. At the end it asks for the
-// score screen, or the child goes back to the title, through its signals.
+// reading over the kanji, plays a sound and counts the score. It is given the plan of its
+// run and the typeface; at the end it hands back the run's result (finished), or the child
+// goes back to the title.
 
 #include "data/drill.h"
+#include "data/settings.h"
 #include "reading/kana_keyboard.h"
 
 #include <QMainWindow>
@@ -26,12 +28,13 @@ class InputMethodGuard;
 class frmkanjiy1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmkanjiy1(QWidget* parent = nullptr);
+    // `typeface`: the face of the sentence and the entry.
+    frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, QWidget* parent = nullptr);
 
 signals:
     void back_to_title();
-    // The last problem is done; the score is in the shared state.
-    void finished();
+    // The last problem is done.
+    void finished(const data::RunResult& result);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,5 +80,6 @@ private:
 
     // The one-second result pause after a check; the window stays responsive during it.
     QTimer* pause_timer = nullptr;
+    data::Settings m_typeface;
     std::optional<data::ReadingRun> m_run;
 };

@@ -1,13 +1,12 @@
 #include "records/frmkekka.h"
 
-#include "data/app_state.h"
 #include "data/cp932.h"
-#include "data/practice.h"
 #include "data/results_chart.h"
 #include "platform/chart_plugin.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "records/frmnigate.h"
 #include "widgets/results_grid.h"
 #include "widgets/graphical_button.h"
@@ -20,7 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <memory>
 
 namespace {
 
@@ -49,8 +47,7 @@ const QString kTitle = QStringLiteral("もじるん");
 
 } // namespace
 
-frmkekka::frmkekka(data::Store& store, const ResultsRequest& request, QWidget* parent)
-    : QDialog(parent), m_store(store), m_request(request)
+frmkekka::frmkekka(const ResultsShown& shown, QWidget* parent) : QDialog(parent), m_shown(shown)
 {
     setObjectName(QStringLiteral("frmkekka"));
     setWindowTitle(QStringLiteral("もじるん　３ねん　せいせきだよ"));
@@ -65,11 +62,11 @@ frmkekka::frmkekka(data::Store& store, const ResultsRequest& request, QWidget* p
     platform::place_centred(this);
     set_layout();
     set_grid();
-    read_records();
+    show_records();
     auto* lblnamae = platform::control_as<QLabel>(this, "lblnamae");
     lblnamae->setText(QStringLiteral("あなたの名前をかいてね。"));
-    if (m_request.learner)
-        txtnamae->setText(*m_request.learner);
+    if (m_shown.learner)
+        txtnamae->setText(*m_shown.learner);
 }
 
 void frmkekka::build_controls()
@@ -164,27 +161,21 @@ void frmkekka::set_grid()
     Grid1->set_format_string(kFormat);
 }
 
-// The table as it is on disk now; the name box and grade show the record they will change:
-// the run just appended, or the latest record.
-void frmkekka::read_records()
+// The table as it was read; the name box and grade show the record they will change: the
+// run just recorded, or the latest record.
+void frmkekka::show_records()
 {
-    const data::ResultsView view = m_store.read_results(m_request.learner);
-    platform::show_messages(this, view.messages, kTitle);
-    m_can_write = view.can_write;
-    QList<data::Record> rows = view.records;
+    QList<data::Record> rows = m_shown.records;
     // A run that the full table could not keep is shown after the hundredth record.
-    if (m_request.unkept && rows.size() >= data::kMaxRecords)
-        rows.append(*m_request.unkept);
+    if (m_shown.unkept && rows.size() >= data::kMaxRecords)
+        rows.append(*m_shown.unkept);
     Grid1->table()->set_records(rows);
     m_record_count = rows.size();
     if (rows.isEmpty())
         return;
     qsizetype shown = rows.size() - 1;
-    if (m_request.appended && !m_request.unkept) {
-        const qsizetype at = *m_request.appended->index;
-        if (at < rows.size() && rows[at] == m_request.appended->record)
-            shown = at;
-    }
+    if (m_shown.target && !m_shown.unkept && *m_shown.target < rows.size())
+        shown = *m_shown.target;
     txtnamae->setText(rows[shown][data::kName]);
     m_grade_text = rows[shown][data::kGrade];
     int index = 0;
@@ -212,39 +203,34 @@ void frmkekka::op1_click(int index)
 void frmkekka::cmdok_click()
 {
     const QString name = data::file_form(txtnamae->text());
-    const bool renames = m_record_count >= 1 && m_record_count <= data::kMaxRecords && m_can_write;
+    const bool renames = m_record_count >= 1 && m_record_count <= data::kMaxRecords && m_shown.can_write;
     if (renames) {
-        const QString problem = data::field_problem(name);
-        if (!problem.isEmpty()) {
-            platform::message_box(this, QStringLiteral("この名前は成績に記録できません。\r") + problem,
+        if (const auto problem = data::field_fault(name)) {
+            platform::message_box(this, QStringLiteral("この名前は成績に記録できません。\r")
+                                            + platform::field_fault_text(*problem),
                                   QStringLiteral("名前を変える。"));
             txtnamae->setFocus();
             return;
         }
     }
-    hide();
-    if (renames) {
-        const data::Outcome renamed = m_store.rename_record(
-            m_request.learner, m_request.appended.value_or(data::RecordTarget::last()), name,
-            m_grade_text);
-        platform::show_messages(parentWidget(), renamed.messages, kTitle);
-    }
     accept();
+    if (renames)
+        emit named(name, m_grade_text);
 }
 
 void frmkekka::cmdkesu_click()
 {
-    if (!platform::ask(this, QStringLiteral("成績を消していいですか。"), QStringLiteral("ぺんぺんもじ")))
+    if (!platform::ask_before_deleting(this, QStringLiteral("成績を消していいですか。"),
+                                       QStringLiteral("ぺんぺんもじ")))
         return;
-    if (!m_can_write) {
+    if (!m_shown.can_write) {
         platform::message_box(this,
                               QStringLiteral("成績のファイルが読めないので、消すことができません。"),
                               kTitle);
         return;
     }
-    const data::Outcome erased = m_store.erase_records(m_request.learner);
-    platform::show_messages(this, erased.messages, kTitle);
     accept();
+    emit erase_asked();
 }
 
 void frmkekka::mnuhelp_click()
@@ -269,39 +255,36 @@ void frmkekka::mnuseisekigurafu_click()
                               kTitle);
         return;
     }
-    const std::unique_ptr<QDialog> window(
-        charts->make_chart_window(this, data::chart_data(Grid1->table()->records())));
-    window->exec();
+    QDialog* window = charts->make_chart_window(this, data::chart_data(Grid1->table()->records()));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->open();
 }
 
-// The kanji missed most in the recorded runs of the table's learner; a practice run over up
-// to ten of them, with problems from the sets on this computer, closes this window.
+// The kanji missed most in the recorded runs of the table's learner, read by the owner.
 void frmkekka::mnunigate_click()
 {
-    const data::TallyView tally = m_store.read_tally(m_request.learner);
-    platform::show_messages(this, tally.messages, kTitle);
-    const QList<data::TallyEntry> weak = data::weak_kanji(tally.entries);
-    std::optional<bool> kaki;
-    {
-        frmnigate dialog(weak, this);
-        dialog.exec();
-        kaki = dialog.practice_kind();
-    }
-    if (!kaki)
-        return;
-    QStringList answers;
+    emit weak_kanji_asked();
+}
+
+// A practice run over up to ten of them, with problems from the sets on this computer, is
+// asked of the owner, which closes this window to start it.
+void frmkekka::show_weak_kanji(const QList<data::TallyEntry>& weak)
+{
+    m_weak_answers.clear();
     for (const data::TallyEntry& entry : weak)
-        answers << entry.answer;
-    const data::ProblemSet set =
-        data::practice_set(answers, m_store.set_folders(data::app_state().mondai_folder));
-    if (set.mondai_last < 0) {
-        platform::message_box(this,
-                              QStringLiteral("にがてなかんじの もんだいが、このコンピュータの もんだいに ありません。"),
-                              kTitle);
-        return;
-    }
-    emit practise(set, *kaki);
-    reject();
+        m_weak_answers << entry.answer;
+    auto* dialog = new frmnigate(weak, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &frmnigate::practice_chosen, this,
+            [this](data::DrillKind kind) { emit practise(kind, m_weak_answers); });
+    dialog->open();
+}
+
+void frmkekka::no_practice_problems()
+{
+    platform::message_box(this,
+                          QStringLiteral("にがてなかんじの もんだいが、このコンピュータの もんだいに ありません。"),
+                          kTitle);
 }
 
 // Over the limit the window asks, as it becomes active, for the records to be erased; once

@@ -5,7 +5,9 @@
 // table as a chart and the kanji the learner keeps missing, from which a practice run over
 // them is asked for.
 
-#include "data/store.h"
+#include "data/drill.h"
+#include "data/results.h"
+#include "data/tally.h"
 
 #include <QDialog>
 
@@ -17,11 +19,15 @@ class QPushButton;
 
 namespace widgets { class ResultsGrid; }
 
-// What the results window is opened for.
-struct ResultsRequest {
-    data::Learner learner;
-    // The run the score screen appended, which the name and grade go to.
-    std::optional<data::RecordTarget> appended;
+// What the results window shows.
+struct ResultsShown {
+    data::Learner learner;        // whose table it is; a learner's name starts in the name box
+    QList<data::Record> records;  // the table as it was read
+    // False when the file could not be read and had to be left as it was: nothing this
+    // window does may then replace it.
+    bool can_write = true;
+    // The record that the name and grade go to, when it is not the last one shown.
+    std::optional<qsizetype> target;
     // The run that a full table could not keep: shown after the hundredth record.
     std::optional<data::Record> unkept;
 };
@@ -29,11 +35,21 @@ struct ResultsRequest {
 class frmkekka : public QDialog {
     Q_OBJECT
 public:
-    frmkekka(data::Store& store, const ResultsRequest& request, QWidget* parent = nullptr);
+    frmkekka(const ResultsShown& shown, QWidget* parent = nullptr);
+
+    // The answer to weak_kanji_asked: the kanji missed most.
+    void show_weak_kanji(const QList<data::TallyEntry>& weak);
+    // The answer to practise when no set on this computer holds a problem for them.
+    void no_practice_problems();
 
 signals:
-    // A practice run of the drill `kaki` over `set` is asked for; the window closes.
-    void practise(const data::ProblemSet& set, bool kaki);
+    // OK: the name and grade for the record; the window closes.
+    void named(const QString& name, const QString& grade);
+    // けす, answered はい: the table is to be erased; the window closes.
+    void erase_asked();
+    void weak_kanji_asked();
+    // A practice run of `kind` over problems for `answers` is asked for.
+    void practise(data::DrillKind kind, const QStringList& answers);
 
 protected:
     bool event(QEvent* event) override;
@@ -45,7 +61,7 @@ private:
 
     void set_layout();
     void set_grid();
-    void read_records();
+    void show_records();
 
     void select_grade(int index);
     void op1_click(int index);
@@ -55,16 +71,13 @@ private:
     void mnuseisekigurafu_click();
     void mnunigate_click();
 
-    data::Store& m_store;
-    ResultsRequest m_request;
+    ResultsShown m_shown;
     widgets::ResultsGrid* Grid1 = nullptr;
     QLineEdit* txtnamae = nullptr;
     std::array<QPushButton*, 6> op1{};
 
-    // False when the results file could not be read and had to be left as it was: then
-    // nothing this window does may replace it.
-    bool m_can_write = true;
     bool m_limit_told = false;
     qsizetype m_record_count = 0;
     QString m_grade_text;
+    QStringList m_weak_answers;  // the kanji of the list shown last
 };

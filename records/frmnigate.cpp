@@ -17,6 +17,8 @@ namespace {
 constexpr QSize kOptionSize(90, 36);
 constexpr int kButtonHeight = 44;
 
+constexpr int kMeasuredRows = 50;
+
 QString share(int missed, int asked)
 {
     return QStringLiteral("%1／%2").arg(missed).arg(asked);
@@ -60,6 +62,10 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
         kaki_missed += entry.kaki_missed;
         yomi_missed += entry.yomi_missed;
     }
+    // Rows of one height, and columns sized from the first rows: a tally of thousands of
+    // kanji opens at once.
+    list->setUniformRowHeights(true);
+    list->header()->setResizeContentsPrecision(kMeasuredRows);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(list, 1);
 
@@ -110,6 +116,6 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
 
 void frmnigate::cmdrensyu_click()
 {
-    m_kind = opkaki->isChecked();
     accept();
+    emit practice_chosen(opkaki->isChecked() ? data::DrillKind::Writing : data::DrillKind::Reading);
 }

@@ -1,14 +1,13 @@
 #pragma once
 // The kanji a child keeps missing: the answers of the recorded runs missed most, most
 // missed first, with how often each was asked and missed in either drill. The child chooses
-// the writing or the reading drill and asks for a practice run over them; the results window
-// that owns this dialog builds the run.
+// the writing or the reading drill and asks for a practice run over them (practice_chosen);
+// the results window that owns this dialog passes the request on.
 
+#include "data/drill.h"
 #include "data/tally.h"
 
 #include <QDialog>
-
-#include <optional>
 
 class QPushButton;
 
@@ -17,13 +16,12 @@ class frmnigate : public QDialog {
 public:
     frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent = nullptr);
 
-    // The drill chosen for the practice run (true for writing); nullopt when the dialog was
-    // closed without one.
-    std::optional<bool> practice_kind() const { return m_kind; }
+signals:
+    // The practice run's drill; the dialog closes.
+    void practice_chosen(data::DrillKind kind);
 
 private:
     void cmdrensyu_click();
 
     QPushButton* opkaki = nullptr;
-    std::optional<bool> m_kind;
 };

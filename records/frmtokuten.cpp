@@ -1,10 +1,9 @@
 #include "records/frmtokuten.h"
 
-#include "data/app_state.h"
-#include "data/store.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/graphical_button.h"
 
 #include <QApplication>
@@ -48,14 +47,14 @@ struct FontRule {
 constexpr FontRule kFontRules[] = {
     {"Command1", 14, 569}, {"Command2", 14, 569}, {"Command3", 14, 569},
     {"Label1", 60, 579},   {"Label2", 120, 579},  {"Label3", 40, 579},
-    {"cmdmatigai", 14, 569}, {"lblseikai", 20, 579},
+    {"cmdmatigai", 14, 569}, {"lblseikai", 20, 579}, {"lblkiroku", 12, 569},
 };
 
 constexpr qreal kKekkaPoints = 13.5;
 
 } // namespace
 
-frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent), m_store(store)
+frmtokuten::frmtokuten(const ScoreView& view, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmtokuten"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -66,14 +65,19 @@ frmtokuten::frmtokuten(data::Store& store, QWidget* parent) : QMainWindow(parent
     build_controls();
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { place_parts(inner); });
     platform::control_as<QLabel>(this, "Label1")->setText(QStringLiteral("あなたのとくてんは"));
-    platform::control_as<QLabel>(this, "Label2")->setText(QString::number(data::app_state().score * 10));
+    platform::control_as<QLabel>(this, "Label2")->setText(QString::number(view.score * 10));
     platform::control_as<QLabel>(this, "Label3")->setText(QStringLiteral("てん"));
-    const data::AppState& s = data::app_state();
     auto* lblseikai = platform::control_as<QLabel>(this, "lblseikai");
-    lblseikai->setText(QStringLiteral("%1もんちゅう %2もん せいかい").arg(s.run_asked.size()).arg(s.score));
-    lblseikai->setVisible(s.practice_run());
-    cmdmatigai->setVisible(!s.run_missed.isEmpty());
-    record_run();
+    lblseikai->setText(QStringLiteral("%1もんちゅう %2もん せいかい").arg(view.asked).arg(view.score));
+    lblseikai->setVisible(view.practice);
+    cmdmatigai->setVisible(view.missed);
+    // The table can be looked at whenever it is in use, after a practice run too.
+    cmdkekka->setVisible(view.use_records);
+}
+
+void frmtokuten::set_recording(bool waiting)
+{
+    lblkiroku->setText(waiting ? platform::kRecordingLine : QString());
 }
 
 void frmtokuten::build_controls()
@@ -95,6 +99,9 @@ void frmtokuten::build_controls()
     make_label("Label3", QColor(0, 255, 0), false);
     // How many of the problems of a practice run were right, under the points.
     make_label("lblseikai", QColor(0, 0, 255), false);
+    // While the run waits to be recorded, a small line at the foot says so.
+    lblkiroku = make_label("lblkiroku", QColor(0, 0, 160), false);
+    lblkiroku->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto make_button = [area](const char* name, const QString& caption, QColor face) {
         auto* button = new widgets::GraphicalButton(caption, area, face);
@@ -104,7 +111,7 @@ void frmtokuten::build_controls()
     };
     cmdkekka = make_button("cmdkekka", QStringLiteral("せいせきを見る"), QColor(0, 255, 255));
     cmdkekka->setFont(platform::face(platform::kGothic, kKekkaPoints, true));
-    connect(cmdkekka, &QPushButton::clicked, this, &frmtokuten::cmdkekka_click);
+    connect(cmdkekka, &QPushButton::clicked, this, &frmtokuten::show_results);
     cmdmatigai = make_button("cmdmatigai", QStringLiteral("まちがえたもんだい"), QColor(255, 255, 0));
     connect(cmdmatigai, &QPushButton::clicked, this, &frmtokuten::retry_missed);
     connect(make_button("Command1", QStringLiteral("もういちどする"), QColor(255, 255, 0)),
@@ -140,6 +147,7 @@ void frmtokuten::place_parts(QSize inner)
         {"Command1", W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)},
         {"Command2", W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)},
         {"Command3", W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)},
+        {"lblkiroku", a, at(4.5), W - 2 * u - 2 * a, at(4.75) - at(4.5)},
     };
     for (const Place& p : places)
         platform::set_cont(platform::control(this, p.name), static_cast<qint16>(p.width),
@@ -148,58 +156,6 @@ void frmtokuten::place_parts(QSize inner)
     for (const FontRule& rule : kFontRules)
         platform::set_point_size(platform::control(this, rule.name),
                                  H * rule.numerator / rule.denominator);
-}
-
-// When the results table is in use, the run is appended to the chosen learner's results as
-// the screen opens, and a run the table keeps goes into the learner's kanji tally (the
-// answers it asked and those it missed); the button to look at the table shows only then. A
-// practice run is never recorded, though the table can still be looked at.
-void frmtokuten::record_run()
-{
-    const data::AppState& s = data::app_state();
-    cmdkekka->hide();
-    if (!s.use_records)
-        return;
-    m_request.learner = s.learner_chosen ? data::Learner(s.learner_name) : std::nullopt;
-    cmdkekka->show();
-    if (s.practice_run())
-        return;
-    const data::AppendOutcome appended =
-        m_store.append_run(m_request.learner, platform::short_date(), s.study_label, s.score);
-    m_messages = appended.messages;
-    if (appended.kind == data::AppendOutcome::Kind::Kept) {
-        m_request.appended = data::RecordTarget::appended(appended.index, appended.record);
-        const auto answers = [&s](const QList<int>& problems) {
-            QStringList answers;
-            for (const int k : problems)
-                if (k >= 0 && k < data::kProblemSlots)
-                    answers << s.problems.mondai_kanji[k];
-            return answers;
-        };
-        m_messages += m_store.tally_run(m_request.learner, s.kaki_mode, answers(s.run_asked),
-                                        answers(s.run_missed)).messages;
-    } else if (appended.kind == data::AppendOutcome::Kind::Full) {
-        m_request.unkept = appended.record;
-    }
-}
-
-// What recording the run had to say is told over this screen, once it is up.
-void frmtokuten::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_messages.isEmpty())
-        QMetaObject::invokeMethod(this, &frmtokuten::report, Qt::QueuedConnection);
-}
-
-void frmtokuten::report()
-{
-    const QStringList messages = std::exchange(m_messages, {});
-    platform::show_messages(this, messages, QStringLiteral("もじるん"));
-}
-
-void frmtokuten::cmdkekka_click()
-{
-    emit show_results(m_request);
 }
 
 // Enter presses the button that has the focus, or else the default button.

@@ -1,25 +1,34 @@
 #pragma once
-// The score screen that ends every run: the points in large type, the run recorded in the
-// results table (and its answers in the kanji tally) when the table is in use, and the ways
-// on, which it asks for through its signals: the four of every run, and the problems missed
-// in this run once more. A practice run (see AppState::run_problems) is never recorded; its
-// screen tells how many of how many problems were right.
-
-#include "records/frmkekka.h"
+// The score screen that ends every run: the points in large type and the ways on, which it
+// asks for through its signals: the four of every run, and the problems missed in this run
+// once more. A practice run's screen tells how many of how many problems were right. The
+// navigator records the run; while the record waits for another copy of the program, a
+// small line says so.
 
 #include <QMainWindow>
 
+class QLabel;
 class QPushButton;
 
-namespace data { class Store; }
+// What the score screen shows.
+struct ScoreView {
+    int score = 0;   // right answers
+    int asked = 0;   // problems asked
+    bool practice = false;
+    bool missed = false;       // some problem was missed: it can be done once more
+    bool use_records = false;  // the table can be looked at
+};
 
 class frmtokuten : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmtokuten(data::Store& store, QWidget* parent = nullptr);
+    explicit frmtokuten(const ScoreView& view, QWidget* parent = nullptr);
+
+    // The run waits to be recorded (true), or its wait is over.
+    void set_recording(bool waiting);
 
 signals:
-    void show_results(const ResultsRequest& request);
+    void show_results();
     // The same drill again on the same set (or over the same problems, after a practice run).
     void again();
     void another_set();
@@ -27,21 +36,13 @@ signals:
     void retry_missed();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build_controls();
     void place_parts(QSize inner);
-    void record_run();
-    void report();
 
-    void cmdkekka_click();
-
-    data::Store& m_store;
     QPushButton* cmdkekka = nullptr;
     QPushButton* cmdmatigai = nullptr;
-    ResultsRequest m_request;
-    // What recording the run had to say, told once the screen is up.
-    QStringList m_messages;
+    QLabel* lblkiroku = nullptr;
 };

@@ -1,10 +1,12 @@
 #include "title/frmfile.h"
 
-#include "data/app_state.h"
 #include "data/cp932.h"
-#include "data/store.h"
+#include "data/data_file.h"
+#include "data/settings.h"
+#include "data/text_record.h"
 #include "platform/layout.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/file_widgets.h"
 
 #include <QDir>
@@ -26,18 +28,18 @@ constexpr int kHeightTwips = 3300;
 const QString kTitle = QStringLiteral("もじるん");
 
 // The folder that the program's own sets are listed from when the setting names none.
-QString shown_folder(const data::Store& store)
+QString shown_folder(const frmfile::View& view)
 {
-    const QString& folder = data::app_state().mondai_folder;
+    const QString& folder = view.mondai_folder;
     if (folder != QLatin1String(data::kAppPathToken) && data::folder_usable(folder))
         return folder;
-    return store.own_sets_folder();
+    return view.own_sets_folder;
 }
 
 } // namespace
 
-frmfile::frmfile(data::Store& store, QWidget* parent, const QStringList& volumes)
-    : QDialog(parent), m_store(store)
+frmfile::frmfile(const View& view, QWidget* parent, const QStringList& volumes)
+    : QDialog(parent), m_view(view)
 {
     setObjectName(QStringLiteral("frmfile"));
     setWindowTitle(kTitle);
@@ -77,9 +79,13 @@ frmfile::frmfile(data::Store& store, QWidget* parent, const QStringList& volumes
 
     platform::apply_layout(this, platform::kPixelsPerTwip, kLayout);
 
-    // The dialog opens on the problem folder, its drive chosen.
     platform::place_centred(this);
-    m_current_folder = shown_folder(m_store);
+    m_current_folder = shown_folder(m_view);
+}
+
+// The dialog opens on the problem folder, its drive chosen.
+void frmfile::start()
+{
     {
         const QSignalBlocker blocker(Drive1);
         Drive1->set_drive_of(m_current_folder);
@@ -100,7 +106,7 @@ void frmfile::Drive1_change()
     while (!data::folder_usable(root) || !Dir1->set_path(target)) {
         if (!platform::ask(this, QStringLiteral("フロッピーディスクを入れてね。"),
                            QStringLiteral("フロッピーがないよ"))) {
-            Drive1->set_drive_of(m_store.program_folder());
+            Drive1->set_drive_of(m_view.program_folder);
             return;
         }
     }
@@ -112,17 +118,21 @@ void frmfile::Dir1_change()
     txthenko->setText(QDir::toNativeSeparators(Dir1->path()));
 }
 
-bool frmfile::store_folder(const QString& folder_value)
+// The buttons rest until the owner says whether the choice was kept.
+void frmfile::choose(const QString& folder_value)
 {
-    data::AppState& s = data::app_state();
-    data::Settings settings = s.settings();
-    settings.mondai_folder = folder_value;
-    const data::Outcome written = m_store.write_settings(settings);
-    platform::show_messages(this, written.messages, kTitle);
-    if (!written.ok)
-        return false;
-    s.mondai_folder = folder_value;
-    return true;
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setEnabled(false);
+    emit folder_chosen(folder_value);
+}
+
+void frmfile::folder_kept(const data::Outcome& outcome)
+{
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setEnabled(true);
+    platform::show_messages(this, platform::told(outcome), kTitle);
+    if (outcome.done)
+        accept();
 }
 
 void frmfile::cmdhenko_click()
@@ -154,8 +164,7 @@ void frmfile::cmdhenko_click()
                                   kTitle);
             return;
         }
-        if (store_folder(folder))
-            accept();
+        choose(folder);
         return;
     }
     if (folder != typed && QDir::isAbsolutePath(typed) && data::folder_usable(typed)) {
@@ -170,6 +179,5 @@ void frmfile::cmdhenko_click()
 
 void frmfile::cmdmodoru_click()
 {
-    if (store_folder(QString::fromLatin1(data::kAppPathToken)))
-        accept();
+    choose(QString::fromLatin1(data::kAppPathToken));
 }

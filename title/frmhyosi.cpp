@@ -1,8 +1,6 @@
 #include "title/frmhyosi.h"
 
-#include "data/app_state.h"
-#include "data/store.h"
-#include "learners/frmsiyousya.h"
+#include "data/problem_set.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -42,14 +40,10 @@ constexpr platform::FontSizeRow kFontSizes[] = {
 // The design's extent: 800 wide, its lowest row ending 55 units above the bottom.
 constexpr QSize kDesign(800, 555);
 
-const QString kTitle = QStringLiteral("もじるん");
-
-// Reported once per run of the program: the stored problem folder is gone.
-bool g_missing_folder_told = false;
-
 } // namespace
 
-frmhyosi::frmhyosi(data::Store& store, QWidget* parent) : QMainWindow(parent), m_store(store)
+frmhyosi::frmhyosi(const TitleView& view, const data::Settings& settings, QWidget* parent)
+    : QMainWindow(parent), m_view(view), m_settings(settings)
 {
     setObjectName(QStringLiteral("frmhyosi"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -65,18 +59,14 @@ frmhyosi::frmhyosi(data::Store& store, QWidget* parent) : QMainWindow(parent), m
     build_menus();
     qApp->installEventFilter(this);
 
-    data::AppState& s = data::app_state();
-    show_problem_folder();
+    list_sets(view.set_folders);
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
-    // Every opening starts again with the sounds on, the reading drill chosen, nothing to
-    // start until a set is chosen, and no problems loaded.
-    s.sound_on = true;
+    // Every opening starts again with the reading drill chosen and nothing to start until a
+    // set is chosen (and, as the navigator makes it, with the sounds on).
     select_kind(opyomi);
     mnugakusyu->setEnabled(false);
     cmdok->setEnabled(false);
-    s.problems.mondai_last = 0;
-    s.problems.clear_slots();
-    set_records_controls();
+    set_records_controls(view.use_records);
 }
 
 frmhyosi::~frmhyosi()
@@ -132,7 +122,7 @@ void frmhyosi::build_controls()
         if (!File1->file_name().isEmpty())
             File1_click();
     });
-    connect(File1, &QListWidget::itemDoubleClicked, this, &frmhyosi::start_run);
+    connect(File1, &QListWidget::itemDoubleClicked, this, &frmhyosi::begin_run);
 
     auto* lbl1 = new QLabel(QStringLiteral("もんだいをえらんでね"), area);
     lbl1->setObjectName(QStringLiteral("lbl1"));
@@ -146,7 +136,7 @@ void frmhyosi::build_controls()
 
     cmdok = make_button("cmdok", QStringLiteral("がくしゅうをはじめる"), QColor(0, 255, 0));
     cmdok->setFont(platform::face(gothic, 0, true));
-    connect(cmdok, &QPushButton::clicked, this, &frmhyosi::start_run);
+    connect(cmdok, &QPushButton::clicked, this, &frmhyosi::begin_run);
 
     cmdsiyosya = make_button("cmdsiyosya", QStringLiteral("学習する人"), QColor(255, 255, 255));
     connect(cmdsiyosya, &QPushButton::clicked, this, &frmhyosi::cmdsiyosya_click);
@@ -164,12 +154,12 @@ void frmhyosi::build_menus()
     QMenu* choose = menuBar()->addMenu(QStringLiteral("えらぶ(&F)"));
     choose->setObjectName(QStringLiteral("mnuerabu"));
     mnugakusyu = add_menu_item(choose, "mnugakusyu", QStringLiteral("学習をはじめる"), this,
-                               &frmhyosi::start_run);
+                               &frmhyosi::begin_run);
     choose->addSeparator();
     add_menu_item(choose, "mnuotoari", QStringLiteral("音をだす"), this,
-                  [] { data::app_state().sound_on = true; });
+                  [this] { emit sound_chosen(true); });
     add_menu_item(choose, "mnuotonasi", QStringLiteral("音を出さない"), this,
-                  [] { data::app_state().sound_on = false; });
+                  [this] { emit sound_chosen(false); });
     choose->addSeparator();
     mnugakusyusya = add_menu_item(choose, "mnugakusyusya", QStringLiteral("学習する人"), this,
                                   &frmhyosi::cmdsiyosya_click);
@@ -196,34 +186,17 @@ void frmhyosi::build_menus()
     add_menu_item(options, "mnufont", QStringLiteral("フォントの変更"), this, &frmhyosi::mnufont_click);
 }
 
-// Lists the problem folder: for "app_path" the program's own sets together with the user's;
-// a stored folder that can no longer be listed gives way to those (the setting itself is
-// kept until the user changes it).
-void frmhyosi::show_problem_folder()
+void frmhyosi::list_sets(const QStringList& folders)
 {
-    const QString& folder = data::app_state().mondai_folder;
-    const bool default_folder = folder == QLatin1String(data::kAppPathToken);
-    m_folder_missing = !default_folder && !data::folder_usable(folder);
-    File1->set_folders(default_folder || m_folder_missing ? m_store.default_problem_folders()
-                                                          : QStringList{folder});
+    File1->set_folders(folders);
     File1->refresh();
+    const bool chosen = !File1->file_name().isEmpty();
+    cmdok->setEnabled(chosen);
+    mnugakusyu->setEnabled(chosen);
 }
 
-void frmhyosi::report_missing_folder()
+void frmhyosi::set_records_controls(bool on)
 {
-    if (!m_folder_missing || g_missing_folder_told)
-        return;
-    g_missing_folder_told = true;
-    platform::message_box(this,
-                          QStringLiteral("問題の保存場所が見つかりません。\r")
-                              + data::app_state().mondai_folder
-                              + QStringLiteral("\r\rもじるんのフォルダの問題を表示します。"),
-                          QStringLiteral("保存場所の変更について"));
-}
-
-void frmhyosi::set_records_controls()
-{
-    const bool on = data::app_state().use_records;
     mnunosiyou->setEnabled(on);
     mnugakusyusya->setEnabled(on);
     mnuseiseki->setEnabled(on);
@@ -236,7 +209,6 @@ void frmhyosi::set_records_controls()
 void frmhyosi::select_kind(QPushButton* option)
 {
     option->setChecked(true);
-    data::app_state().kaki_mode = option == opkaki;
 }
 
 void frmhyosi::File1_click()
@@ -245,9 +217,8 @@ void frmhyosi::File1_click()
     mnugakusyu->setEnabled(true);
 }
 
-void frmhyosi::start_run()
+void frmhyosi::begin_run()
 {
-    data::AppState& s = data::app_state();
     const QString name = File1->file_name();
     const auto set = name.isEmpty() ? std::nullopt : data::read_problem_set(File1->file_path());
     // A run asks ten problems, so a shorter set cannot start one.
@@ -255,16 +226,13 @@ void frmhyosi::start_run()
         platform::message_box(this, data::kLoadErrorText, data::kLoadErrorTitle);
         return;
     }
-    s.problems = *set;
-    s.study_label = (s.kaki_mode ? QStringLiteral("かく,") : QStringLiteral("よむ,"))
-        + name.left(name.size() - 4);
-    emit start_drill();
+    const data::DrillKind kind = opkaki->isChecked() ? data::DrillKind::Writing : data::DrillKind::Reading;
+    emit start_run(data::RunPlan::whole_set(kind, *set, name));
 }
 
 void frmhyosi::cmdsiyosya_click()
 {
-    frmsiyousya dialog(m_store, this);
-    dialog.exec();
+    emit choose_learner();
 }
 
 void frmhyosi::cmdseiseki_click()
@@ -284,46 +252,50 @@ void frmhyosi::mnuonsiyou_click()
                                       "成績表を使用しますか。"),
                        QStringLiteral("成績表について")))
         return;
-    data::app_state().use_records = true;
-    set_records_controls();
-    data::write_records_flag(true);
+    set_records_controls(true);
+    emit records_chosen(true);
 }
 
 void frmhyosi::mnunosiyou_click()
 {
-    data::app_state().use_records = false;
-    set_records_controls();
-    data::write_records_flag(false);
+    set_records_controls(false);
+    emit records_chosen(false);
 }
 
+// The dialog is opened without a loop of its own, so that nothing can delete the window
+// under it while it runs; its choice comes back through folder_chosen.
 void frmhyosi::mnumondaihozon_click()
 {
     platform::message_box(this,
                           QStringLiteral("ここで保存場所を変更すると、\r問題を選ぶ画面では、変更した\r"
                                          "フォルダの中の問題が、自動的に\r表示されるようになります。"),
                           QStringLiteral("保存場所の変更について"));
-    {
-        frmfile dialog(m_store, this);
-        dialog.exec();
-    }
-    show_problem_folder();
-    g_missing_folder_told = false;
-    report_missing_folder();
+    if (m_folder_dialog)
+        return;
+    m_folder_dialog = new frmfile({m_settings.mondai_folder, m_view.own_sets_folder, m_view.program_folder}, this);
+    m_folder_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_folder_dialog, &frmfile::folder_chosen, this, &frmhyosi::folder_chosen);
+    connect(m_folder_dialog, &QDialog::finished, this, &frmhyosi::folder_dialog_closed);
+    m_folder_dialog->open();
+    m_folder_dialog->start();
 }
 
-// The typeface of the drills: the dialog starts on the stored face, bold and italic, and
-// the choice is kept in the settings file.
+void frmhyosi::folder_kept(const data::Outcome& outcome, const data::Settings& settings)
+{
+    m_settings = settings;
+    if (m_folder_dialog)
+        m_folder_dialog->folder_kept(outcome);
+}
+
+// The typeface of the drills: the dialog starts on the stored face, bold and italic.
 void frmhyosi::mnufont_click()
 {
-    data::AppState& s = data::app_state();
-    const platform::FontChoice start{s.font_name, s.font_bold, s.font_italic};
+    const platform::FontChoice start{m_settings.font_name, m_settings.font_bold, m_settings.font_italic};
     const platform::FontChoice chosen = platform::services().font_dialog(this, start).value_or(start);
-    s.font_name = chosen.name;
-    s.font_bold = chosen.bold;
-    s.font_italic = chosen.italic;
-    const data::Outcome written =
-        m_store.write_settings(s.settings());
-    platform::show_messages(this, written.messages, kTitle);
+    m_settings.font_name = chosen.name;
+    m_settings.font_bold = chosen.bold;
+    m_settings.font_italic = chosen.italic;
+    emit typeface_chosen(chosen);
 }
 
 // The window sees every key before its controls do.

@@ -20,21 +20,13 @@ constexpr platform::FontSizeRow kLabelFont[] = {{"lblkonpyuta", 16}};
 
 } // namespace
 
-AidSources& aid_sources()
-{
-    static AidSources sources;
-    return sources;
-}
-
 DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::PictureBox* board,
-                     QObject* parent)
-    : QObject(parent), m_answer(answer), m_board(board), m_area(area)
+                     const data::WritingHelps& helps, const AidSources& sources, QObject* parent)
+    : QObject(parent), m_answer(answer), m_board(board), m_area(area), m_helps(helps)
 {
     setObjectName(QStringLiteral("aids"));
-    const AidSources& sources = aid_sources();
     if (QFontDatabase::hasFamily(sources.stroke_order_face))
         m_face = sources.stroke_order_face;
-    m_helps = data::read_writing_helps();
     m_second_look = new SecondLook(sources.model_file, this);
     m_second_look->setObjectName(QStringLiteral("second_look"));
 
@@ -55,7 +47,7 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
                                                  QStringLiteral("書き順でれんしゅう"), this,
                                                  [this](bool on) {
                                                      m_helps.kakijyun_rensyu = on;
-                                                     data::write_writing_helps(m_helps);
+                                                     emit helps_changed(m_helps);
                                                  });
     mnukakijyun_rensyu->setCheckable(true);
     tools->addSeparator()->setObjectName(QStringLiteral("mnubar6"));
@@ -173,7 +165,7 @@ void DrillAids::show_stroke_order()
 void DrillAids::set_second_look(bool on)
 {
     m_helps.konpyuta = on;
-    data::write_writing_helps(m_helps);
+    emit helps_changed(m_helps);
     if (!on) {
         m_second_look->forget();
         lblkonpyuta->clear();

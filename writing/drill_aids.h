@@ -29,21 +29,20 @@ namespace writing {
 
 class SecondLook;
 
-// Where the aids find the stroke-order face and the recogniser's model. Start-up sets the
-// model in the program folder; tests set others.
+// Where the aids find the stroke-order face and the recogniser's model: the model lies in the
+// program folder.
 struct AidSources {
     QString stroke_order_face = QStringLiteral("KanjiStrokeOrders");
     QString model_file;  // empty: no second look
 };
-AidSources& aid_sources();
 
 class DrillAids : public QObject {
     Q_OBJECT
 public:
     // `area` holds the drill's controls, `tools` is the menu "きのう", `answer` the model
-    // answer's label and `board` the board.
+    // answer's label and `board` the board; `helps` are the child's choices kept per user.
     DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::PictureBox* board,
-              QObject* parent);
+              const data::WritingHelps& helps, const AidSources& sources, QObject* parent);
     ~DrillAids() override;
 
     // Places the second look's label for the drill's scale.
@@ -67,6 +66,10 @@ public:
     QFont practice_font(const QFont& board_font) const;
 
     const Ink& ink() const { return m_ink; }
+
+signals:
+    // The child switched a help on or off.
+    void helps_changed(const data::WritingHelps& helps);
 
 private:
     bool stroke_face_available() const;

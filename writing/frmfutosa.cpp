@@ -1,6 +1,5 @@
 #include "writing/frmfutosa.h"
 
-#include "data/app_state.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "widgets/graphical_button.h"
@@ -64,5 +63,5 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
 void frmfutosa::select_option(int index)
 {
     m_group->button(index)->setChecked(true);
-    data::app_state().pen_width = static_cast<qint16>(index);
+    m_chosen = index;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The line-width dialog: five widths for the handwriting board, from "もっとほそい" to
-// "もっとふとい". It only sets `pen_width`; the board applies the width once it has closed.
+// "もっとふとい". However it closes, the width chosen last (chosen()) is the board's width
+// from then on; every opening starts on "ふつう".
 
 #include <QDialog>
 
@@ -12,9 +13,13 @@ class frmfutosa : public QDialog {
 public:
     explicit frmfutosa(QWidget* parent = nullptr);
 
+    // 0 to 4, thinnest to thickest.
+    int chosen() const { return m_chosen; }
+
 private:
     // Selecting an option from code counts as a click on it.
     void select_option(int index);
 
     QButtonGroup* m_group = nullptr;
+    int m_chosen = 2;
 };

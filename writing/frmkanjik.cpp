@@ -1,6 +1,5 @@
 #include "writing/frmkanjik.h"
 
-#include "data/app_state.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -83,7 +82,8 @@ QString points_text(int score)
 
 } // namespace
 
-frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
+frmkanjik::frmkanjik(const data::RunPlan& plan, const WritingLook& look, QWidget* parent)
+    : QMainWindow(parent), m_sound_on(look.sound_on)
 {
     setObjectName(QStringLiteral("frmkanjik"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,22 +101,23 @@ frmkanjik::frmkanjik(QWidget* parent) : QMainWindow(parent)
 
     build_controls();
     build_menus();
+    m_aids = new writing::DrillAids(m_area, findChild<QMenu*>(QStringLiteral("mnukinou")), lblkotae,
+                                    pickotae, look.helps, look.aids, this);
+    connect(m_aids, &writing::DrillAids::helps_changed, this, &frmkanjik::helps_changed);
 
-    data::AppState& s = data::app_state();
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
-    s.pen_width = kNormalPenWidth;
     set_marks_enabled(false);
-    m_run.emplace(s.next_run_problems(), platform::uniform_random);
+    m_run.emplace(plan, platform::uniform_random);
     // The typeface comes before the highlight is placed, since its place is measured in the
     // sentence's own font.
+    const data::Settings& typeface = look.settings;
     for (QWidget* widget : {static_cast<QWidget*>(lblkotae), static_cast<QWidget*>(pickotae),
                             static_cast<QWidget*>(lblmondai), static_cast<QWidget*>(lblkana)})
-        platform::apply_typeface(widget, s.font_name, s.font_bold, s.font_italic);
+        platform::apply_typeface(widget, typeface.font_name, typeface.font_bold, typeface.font_italic);
     // The first problem.
     jyunbi();
     set_answer_sizes();
-    lblmondai->setText(s.problems.mondai_text[m_run->current()]);
-    s.score = 0;
+    lblmondai->setText(m_run->problem().sentence);
     lblten->setText(QString());
 }
 
@@ -134,7 +135,7 @@ void frmkanjik::lay_out(QSize inner)
     // empty board rather than a white one.
     widgets::PictureBox::copy(*picback, 0, 0, picback->width(), picback->height(), *pickotae, 0, 0);
     if (m_run) {
-        lblmondai->setText(data::app_state().problems.mondai_text[m_run->current()]);
+        lblmondai->setText(m_run->problem().sentence);
         jyunbi();
         set_answer_sizes();
     }
@@ -271,7 +272,6 @@ void frmkanjik::build_menus()
         auto* button = platform::control_as<QPushButton>(this, t.button);
         add_menu_item(tools, t.item, QString::fromUtf16(t.caption), button, &QPushButton::click);
     }
-    m_aids = new writing::DrillAids(m_area, tools, lblkotae, pickotae, this);
 
     QMenu* saved = menuBar()->addMenu(QStringLiteral("保存した答え"));
     saved->setObjectName(QStringLiteral("mnuh"));
@@ -306,17 +306,16 @@ void frmkanjik::set_form()
 // The highlight over the span of the sentence.
 void frmkanjik::jyunbi()
 {
-    const data::ProblemSet& set = data::app_state().problems;
-    const int k = m_run->current();
-    if (set.mondai_pos[k] == 0 || set.mondai_len[k] == 0) {
+    const data::Problem& problem = m_run->problem();
+    if (problem.pos == 0 || problem.len == 0) {
         lblkana->hide();
         return;
     }
-    const QString& text = set.mondai_text[k];
+    const QString& text = problem.sentence;
     lblkana->setFont(lblmondai->font());
-    lblkana->setText(data::span_of(text, set.mondai_pos[k], set.mondai_len[k]));
+    lblkana->setText(data::span_of(text, problem.pos, problem.len));
     lblkana->adjustSize();
-    lblkana->move(widgets::span_left(lblmondai, text, set.mondai_pos[k]), lblmondai->y());
+    lblkana->move(widgets::span_left(lblmondai, text, problem.pos), lblmondai->y());
     lblkana->show();
     lblkana->raise();
     pichozon->raise();
@@ -324,7 +323,7 @@ void frmkanjik::jyunbi()
 
 void frmkanjik::set_answer_sizes()
 {
-    const bool one = data::app_state().problems.mondai_kanji[m_run->current()].size() == 1;
+    const bool one = m_run->problem().answer.size() == 1;
     platform::set_point_size(lblkotae, m_scale * (one ? kAnswerPointsOne : kAnswerPointsOther));
     platform::set_point_size(pickotae, m_scale * (one ? kBoardPointsOne : kBoardPointsOther));
 }
@@ -340,7 +339,7 @@ void frmkanjik::set_marks_enabled(bool on)
 void frmkanjik::cmdtasikame_click()
 {
     m_run->reveal();
-    lblkotae->setText(data::app_state().problems.mondai_kanji[m_run->current()]);
+    lblkotae->setText(m_run->problem().answer);
     cmdtasikame->setEnabled(false);
     mnutasikame->setEnabled(false);
     set_marks_enabled(true);
@@ -351,19 +350,17 @@ void frmkanjik::cmdtasikame_click()
                                         cell.height()));
     if (pichozon->isVisible())
         pichozon->put_image(cell, m_saved.cell(no));
-    m_aids->answer_revealed(data::app_state().problems.mondai_kanji[m_run->current()]);
+    m_aids->answer_revealed(m_run->problem().answer);
 }
 
 void frmkanjik::cmdmaru_click()
 {
-    data::AppState& s = data::app_state();
     set_marks_enabled(false);
     lblkotae->setText(QStringLiteral("○"));
     // After practice on the problem a ○ scores nothing and plays nothing.
-    if (m_run->mark_right() && s.sound_on)
+    if (m_run->mark_right() && m_sound_on)
         platform::play_sound(platform::Sound::Right);
-    s.score = static_cast<qint16>(m_run->score());
-    lblten->setText(points_text(s.score));
+    lblten->setText(points_text(m_run->score()));
 }
 
 void frmkanjik::cmdbatu_click()
@@ -371,14 +368,14 @@ void frmkanjik::cmdbatu_click()
     set_marks_enabled(false);
     lblkotae->setText(QStringLiteral("×"));
     m_run->mark_wrong();
-    if (data::app_state().sound_on)
+    if (m_sound_on)
         platform::play_sound(platform::Sound::Wrong);
 }
 
 // The model answer in grey on the cleared board, for the child to trace with the pen.
 void frmkanjik::cmdrensyu_click()
 {
-    const QString& answer = data::app_state().problems.mondai_kanji[m_run->current()];
+    const QString answer = m_run->problem().answer;
     pickotae->set_current_point(QPointF(0, 0));
     pickotae->clear();
     pickotae->set_fore_color(kPracticeGrey);
@@ -393,7 +390,6 @@ void frmkanjik::cmdrensyu_click()
 
 void frmkanjik::cmdtugi_click()
 {
-    data::AppState& s = data::app_state();
     if (m_run->next()) {
         lblkotae->setText(QString());
         pickotae->clear();
@@ -401,9 +397,9 @@ void frmkanjik::cmdtugi_click()
         set_answer_sizes();
         lblkai->setText(QStringLiteral("だい ") + QString::number(m_run->mondai_no() + 1)
                         + QStringLiteral(" もん"));
-        lblmondai->setText(s.problems.mondai_text[m_run->current()]);
+        lblmondai->setText(m_run->problem().sentence);
         jyunbi();
-        lblten->setText(points_text(s.score));
+        lblten->setText(points_text(m_run->score()));
         cmdtasikame->setEnabled(true);
         mnutasikame->setEnabled(true);
         set_marks_enabled(false);
@@ -417,9 +413,7 @@ void frmkanjik::cmdtugi_click()
             return;
         }
     }
-    s.run_asked = m_run->jyunban();
-    s.run_missed = m_run->missed();
-    emit finished();
+    emit finished(m_run->result());
 }
 
 QRect frmkanjik::cell_rect(int no) const
@@ -482,15 +476,19 @@ void frmkanjik::cmdyarinaosi_click()
     m_aids->board_undone();
 }
 
+// The dialog runs without a loop of its own; the width chosen comes once it has closed.
 void frmkanjik::cmdfutosa_click()
 {
-    {
-        frmfutosa dialog(this);
-        dialog.exec();
-    }
-    const int choice = data::app_state().pen_width;
-    if (choice >= 0 && choice < static_cast<int>(std::size(kPenWidths)))
-        pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[choice]));
+    auto* dialog = new frmfutosa(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog] { futosa_chosen(dialog->chosen()); });
+    dialog->open();
+}
+
+void frmkanjik::futosa_chosen(int width)
+{
+    if (width >= 0 && width < static_cast<int>(std::size(kPenWidths)))
+        pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[width]));
 }
 
 void frmkanjik::cmdcolor_click()

@@ -1,10 +1,13 @@
 #pragma once
 // The writing drill: the child reads a sentence whose target word stands in highlighted
 // kana, writes the kanji on the board, reveals the model answer and marks itself right or
-// wrong. The problems are asked in shuffled order; at the end the drill asks for the score
-// screen, or the child goes back to the title, through its signals.
+// wrong. It is given the plan of its run and how to show it; the problems are asked in
+// shuffled order, and at the end the drill hands back the run's result (finished), or the
+// child goes back to the title.
 
 #include "data/drill.h"
+#include "data/settings.h"
+#include "writing/drill_aids.h"
 #include "writing/saved_answers.h"
 
 #include <QMainWindow>
@@ -15,18 +18,28 @@ class QAction;
 class QLabel;
 class QPushButton;
 
+class frmfutosa;
 namespace widgets { class PictureBox; }
-namespace writing { class DrillAids; }
+
+// How the writing drill shows its run.
+struct WritingLook {
+    data::Settings settings;  // the typeface of the problem and the answer
+    bool sound_on = true;
+    data::WritingHelps helps;
+    writing::AidSources aids;
+};
 
 class frmkanjik : public QMainWindow {
     Q_OBJECT
 public:
-    explicit frmkanjik(QWidget* parent = nullptr);
+    frmkanjik(const data::RunPlan& plan, const WritingLook& look, QWidget* parent = nullptr);
 
 signals:
     void back_to_title();
-    // The last problem is done; the score is in the shared state.
-    void finished();
+    // The last problem is done.
+    void finished(const data::RunResult& result);
+    // The child switched a help on or off: kept per user.
+    void helps_changed(const data::WritingHelps& helps);
 
 private:
     void build_controls();
@@ -54,6 +67,7 @@ private:
     void pickotae_mousemove(Qt::MouseButtons buttons, QPointF point);
     void cmdyarinaosi_click();
     void cmdfutosa_click();
+    void futosa_chosen(int width);
     void cmdcolor_click();
 
     float m_scale = 1.0f;
@@ -78,5 +92,6 @@ private:
     // that shows them.
     writing::SavedAnswers m_saved;
 
+    bool m_sound_on = true;
     std::optional<data::WritingRun> m_run;
 };

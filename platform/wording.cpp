@@ -1,0 +1,243 @@
+#include "platform/wording.h"
+
+#include "data/settings.h"
+
+#include <QDir>
+
+namespace platform {
+namespace {
+
+using data::Change;
+using data::Event;
+using data::FileKind;
+using data::Note;
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("「") + name + QStringLiteral("」");
+}
+
+// What a file is called: "成績のファイル「kanji23.dat」".
+QString named(const Note& note)
+{
+    switch (note.kind) {
+    case FileKind::Results:
+        return QStringLiteral("成績のファイル") + quoted(note.file);
+    case FileKind::Tally:
+        return QStringLiteral("かんじの記録のファイル") + quoted(note.file);
+    case FileKind::Roster:
+        return QStringLiteral("学習者のリスト") + quoted(note.file);
+    case FileKind::Settings:
+        return QStringLiteral("設定のファイル") + quoted(note.file);
+    case FileKind::Pending:
+        return QStringLiteral("記録をまつ成績のファイル") + quoted(note.file);
+    case FileKind::ProblemSet:
+        return quoted(QDir::toNativeSeparators(note.file));
+    case FileKind::Folder:
+        return QStringLiteral("フォルダ") + quoted(QDir::toNativeSeparators(note.file));
+    case FileKind::Lock:
+        return quoted(note.file);
+    }
+    return quoted(note.file);
+}
+
+const QString kCannotRecord = QStringLiteral("このままでは成績を記録できません。");
+const QString kCannotChangeLearners = QStringLiteral("このままでは学習者をふやしたり消したりできません。");
+const QString kSetKept = QStringLiteral("作った問題はそのまま残っています。");
+
+// What a failure means for the user: what did not happen.
+QString consequence(Change change, FileKind kind)
+{
+    // A learner list that cannot be read or written through stops every change of learners.
+    switch (change) {
+    case Change::KeepRun:
+        return kind == FileKind::Tally ? QStringLiteral("この回のかんじの記録はつけていません。")
+                                       : QStringLiteral("成績は保存されていません。");
+    case Change::NameRecord:
+        return QStringLiteral("名前と学年は保存されていません。");
+    case Change::EraseRecords:
+        return kind == FileKind::Tally ? QStringLiteral("かんじの記録は消えていません。")
+                                       : QStringLiteral("成績は消えていません。");
+    case Change::ReadResults:
+        return kCannotRecord;
+    case Change::ReadTally:
+        return QStringLiteral("このままではかんじの記録をつけられません。");
+    case Change::ReadRoster:
+        return kCannotChangeLearners;
+    case Change::AddLearner:
+        return kind == FileKind::Results ? kCannotRecord : QStringLiteral("学習者はふえていません。");
+    case Change::DeleteLearner:
+    case Change::DeleteAllLearners:
+        return QStringLiteral("学習者は消えていません。");
+    case Change::KeepSettings:
+        return QStringLiteral("設定は保存されていません。");
+    case Change::SaveSet:
+        return kSetKept;
+    case Change::Maintain:
+        break;
+    }
+    return {};
+}
+
+// What becomes of a file kept aside.
+QString afterwards(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Results:
+        return QStringLiteral("成績は新しくつけはじめます。");
+    case FileKind::Tally:
+        return QStringLiteral("かんじの記録は新しくつけはじめます。");
+    case FileKind::Roster:
+        return QStringLiteral("学習者のリストは新しくつけはじめます。");
+    default:
+        return {};
+    }
+}
+
+QString lock_file_named(const Note& note)
+{
+    return quoted(note.file);
+}
+
+QString sentence(const data::Outcome& outcome, const Note& note)
+{
+    const Change change = outcome.change;
+    // The learner list's own damage stops every change of learners, whatever the change.
+    const QString then = (note.kind == FileKind::Roster
+                          && (note.event == Event::Link || note.event == Event::Unmovable))
+        ? kCannotChangeLearners
+        : consequence(change, note.kind);
+    const auto with = [&then](const QString& text) { return then.isEmpty() ? text : text + u'\r' + then; };
+    // A problem set is named by its path, and its failures keep the set being made.
+    if (note.kind == FileKind::ProblemSet) {
+        if (note.event == Event::Link)
+            return named(note) + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。\r") + kSetKept;
+        return QStringLiteral("問題を保存できませんでした。\r") + QDir::toNativeSeparators(note.file)
+            + QStringLiteral("\r\r") + kSetKept;
+    }
+    switch (note.event) {
+    case Event::MovedAside: {
+        const QString after = afterwards(note.kind);
+        return named(note) + QStringLiteral("が読めませんでした。\rこのファイルは") + quoted(note.moved_to)
+            + QStringLiteral("という名前でのこしてあります。") + (after.isEmpty() ? QString() : u'\r' + after);
+    }
+    case Event::Unmovable:
+        return with(named(note) + QStringLiteral("が読めません。\rファイルはそのままにしてあります。"));
+    case Event::Link:
+        return with(named(note) + QStringLiteral("はほかのファイルへのリンクなので、書きこみません。"));
+    case Event::NotAFile:
+        return with(named(note) + QStringLiteral("の場所にファイルでないものがあるので、書きこみません。"));
+    case Event::WriteFailed:
+        if (change == Change::AddLearner && note.kind == FileKind::Results)
+            return QStringLiteral("学習者の成績のファイルを作れませんでした。\r")
+                + consequence(change, FileKind::Roster);
+        return with(named(note) + QStringLiteral("に書きこめませんでした。"));
+    case Event::DiskFull:
+        return with(named(note) + QStringLiteral("に書きこめませんでした。ディスクがいっぱいです。"))
+            + QStringLiteral("\rいらないファイルを消して、あいているところをふやしてください。");
+    case Event::ReadOnly:
+        return with(named(note) + QStringLiteral("に書きこめませんでした。このフォルダに書きこむことがゆるされていません。"))
+            + QStringLiteral("\rフォルダに書きこめるように、コンピュータの係の人にたのんでください。");
+    case Event::NotKeepable:
+        if (note.kind == FileKind::Results)
+            return quoted(note.detail) + QStringLiteral("は成績に記録できません。\r")
+                + field_fault_text(data::field_fault(note.detail).value_or(data::FieldProblem{}));
+        return with(named(note) + QStringLiteral("に書きこめませんでした。"));
+    case Event::NotRemoved:
+        return named(note) + QStringLiteral("を消せませんでした。");
+    case Event::LockNotAFile:
+        return with(QStringLiteral("データのフォルダに、") + lock_file_named(note)
+                    + QStringLiteral("という、ファイルでないもの（フォルダなど）があるので、書きこめません。"))
+            + QStringLiteral("\r") + lock_file_named(note) + QStringLiteral("を消してください。");
+    case Event::LockStuck:
+        return with(QStringLiteral("データのフォルダにのこっている") + lock_file_named(note)
+                    + QStringLiteral("が消せないので、書きこめません。"))
+            + QStringLiteral("\r") + lock_file_named(note) + QStringLiteral("を消してください。");
+    case Event::LockBusy:
+        return with(QStringLiteral("ほかのパソコンかウインドウが、長いあいだファイルを使っているので、書きこめませんでした。"))
+            + QStringLiteral("\rしばらくしてから、もういちどためしてください。");
+    case Event::NameRefused: {
+        const data::NameProblem problem{note.name_fault, note.detail};
+        if (change == Change::AddLearner)
+            return quoted(note.file) + QStringLiteral("という名前は使えません。\r") + name_fault_text(problem);
+        return QStringLiteral("学習者の名前") + quoted(note.file) + QStringLiteral("は使えません。\r")
+            + name_fault_text(problem) + u'\r' + kCannotRecord;
+    }
+    case Event::RecordGone:
+        return QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。");
+    case Event::Pending:
+        return QStringLiteral("この回の成績はとってあるので、あとで記録します。");
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList told(const data::Outcome& outcome)
+{
+    QStringList texts;
+    QStringList not_removed;
+    for (const Note& note : outcome.notes) {
+        // The files that deleting every learner left are told together.
+        if (outcome.change == Change::DeleteAllLearners && note.event == Event::NotRemoved) {
+            not_removed << note.file;
+            continue;
+        }
+        texts << sentence(outcome, note);
+    }
+    if (!not_removed.isEmpty())
+        texts << QStringLiteral("消せなかった成績のファイルがあります。\r") + not_removed.join(u'\r');
+    return texts;
+}
+
+QString name_fault_text(const data::NameProblem& problem)
+{
+    using data::NameFault;
+    switch (problem.fault) {
+    case NameFault::None:
+        break;
+    case NameFault::Empty:
+        return QStringLiteral("名前がありません。");
+    case NameFault::Forbidden:
+        return QStringLiteral("/ \\ : * ? \" < > | , の字は名前に使えません。");
+    case NameFault::Invisible:
+        return QStringLiteral("名前に見えない字がはいっています。");
+    case NameFault::DotsOrBlanks:
+        return QStringLiteral("「.」や空白だけの名前は使えません。");
+    case NameFault::EdgeBlank:
+        return QStringLiteral("名前の前や後ろに空白は入れられません。");
+    case NameFault::NotCp932:
+        return quoted(problem.character) + QStringLiteral("の字は使えません。");
+    case NameFault::ListFileName:
+        return QStringLiteral("この名前は、学習者のリストのファイルと同じ名前になるので使えません。");
+    case NameFault::TooLong:
+        return QStringLiteral("名前が長すぎます。");
+    }
+    return {};
+}
+
+QString field_fault_text(const data::FieldProblem& problem)
+{
+    switch (problem.fault) {
+    case data::TextFault::None:
+        break;
+    case data::TextFault::DoubleQuote:
+        return QStringLiteral("「\"」の字は使えません。");
+    case data::TextFault::LineBreak:
+        return QStringLiteral("改行は使えません。");
+    case data::TextFault::NotCp932:
+        return quoted(problem.character) + QStringLiteral("の字は使えません。");
+    }
+    return {};
+}
+
+QString nothing_kept_text(const QStringList& folders)
+{
+    QStringList shown;
+    for (const QString& folder : folders)
+        shown << QDir::toNativeSeparators(folder);
+    return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r") + shown.join(u'\r')
+        + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。");
+}
+
+} // namespace platform

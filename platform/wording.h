@@ -1,0 +1,30 @@
+#pragma once
+// What the user is told of the data folder, in Japanese, in one place: each note of an
+// operation's outcome as a sentence naming the file, what happened, what it means and, where
+// the user can do something, what to do.
+
+#include "data/outcome.h"
+#include "data/results.h"
+#include "data/roster.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The sentences for the notes of `outcome`, in order; several notes of one kind that belong
+// together (files a deletion left) are told in one sentence.
+QStringList told(const data::Outcome& outcome);
+
+// Why a learner's name cannot be used, and why a text cannot be kept in a record.
+QString name_fault_text(const data::NameProblem& problem);
+QString field_fault_text(const data::FieldProblem& problem);
+
+// Said once at start-up when neither the program's folder nor the user's data folder can be
+// written.
+QString nothing_kept_text(const QStringList& folders);
+
+// The line a window shows while a run waits to be recorded.
+inline const QString kRecordingLine = QStringLiteral("きろくしています…");
+
+} // namespace platform
