@@ -237,7 +237,7 @@ void Navigator::open_drill(const data::RunPlan& plan)
         auto* drill = new frmkanjik(plan, {m_session.settings, m_session.sound_on, m_session.helps, m_aids});
         connect(drill, &frmkanjik::back_to_title, this, [this] { leave([this] { open_title(); }); });
         connect(drill, &frmkanjik::finished, this,
-                [this](const data::RunResult& result) { leave([this, result] { run_finished(result); }); });
+                [this](const data::RunResult& result) { leave([this, result] { finish_run(result); }); });
         connect(drill, &frmkanjik::helps_changed, this, [this](const data::WritingHelps& helps) {
             m_session.helps = helps;
             keep_user_settings();
@@ -247,7 +247,7 @@ void Navigator::open_drill(const data::RunPlan& plan)
         auto* drill = new frmkanjiy1(plan, m_session.settings);
         connect(drill, &frmkanjiy1::back_to_title, this, [this] { leave([this] { open_title(); }); });
         connect(drill, &frmkanjiy1::finished, this,
-                [this](const data::RunResult& result) { leave([this, result] { run_finished(result); }); });
+                [this](const data::RunResult& result) { leave([this, result] { finish_run(result); }); });
         replace(drill);
     }
 }
@@ -270,7 +270,7 @@ void Navigator::open_editor()
 
 // A run over a whole set is recorded when the results table is in use, before the score
 // screen is built; the screen shows at once, whatever the record waits for.
-void Navigator::run_finished(const data::RunResult& result)
+void Navigator::finish_run(const data::RunResult& result)
 {
     m_last_run = result;
     m_recorded = {};

@@ -44,6 +44,10 @@ public:
     // removed, runs left pending by copies that ended recorded.
     void maintain();
 
+    // A run ended: what a drill hands over when its last problem is done. It is recorded
+    // when it should be, and the score screen opens.
+    void finish_run(const data::RunResult& result);
+
     // The main window open now.
     QWidget* current() const { return m_current; }
     const data::Session& session() const { return m_session; }
@@ -56,7 +60,6 @@ private:
     void open_results();
     void open_learners(frmhyosi* title);
 
-    void run_finished(const data::RunResult& result);
     void record(const data::RunResult& result);
     void practise(frmkekka* results, data::DrillKind kind, const QStringList& answers);
     void start_when_free(const data::RunPlan& plan);

@@ -1,5 +1,5 @@
 // The problem-set file.
-// - A successful read has a count from 0 to 9.
+// - A successful read has one to ten problems.
 // - A set that reads successfully and is saved again reads back to the same set; when it
 //   cannot be saved, a text of the set is one that the file cannot keep.
 // - The drills take any position and length a set holds: a span is never longer than its
@@ -27,20 +27,21 @@ QString check(QByteArrayView data)
     if (!read)
         return {};
     const data::ProblemSet& set = *read;
-    if (set.mondai_last < 0 || set.mondai_last >= data::kProblemSlots)
-        return QStringLiteral("a file read with the count %1").arg(set.mondai_last);
+    if (set.problems.isEmpty() || set.problems.size() > data::kProblemSlots)
+        return QStringLiteral("a file read with %1 problems").arg(set.problems.size());
 
-    for (int i = 0; i <= set.mondai_last; ++i) {
-        const QString span = data::span_of(set.mondai_text[i], set.mondai_pos[i], set.mondai_len[i]);
-        if (span.size() > std::max<int>(set.mondai_len[i], 0))
+    for (const data::Problem& problem : set.problems) {
+        const QString span = data::span_of(problem.sentence, problem.pos, problem.len);
+        if (span.size() > std::max<int>(problem.len, 0))
             return QStringLiteral("a span longer than its length");
     }
     if (set.full()) {
-        data::ReadingRun run(set, data::all_problems(set), [] { return 0.0; });
+        data::ReadingRun run(data::RunPlan::whole_set(data::DrillKind::Reading, set, QStringLiteral("input.ka3")),
+                             [] { return 0.0; });
         for (int i = 0; i < run.count(); ++i) {
             if (run.usable() && data::with_span_replaced(run.shown_sentence(), run.pos(),
                                                          int(run.kanji().size()), run.reading())
-                                    != set.mondai_text[run.current()])
+                                    != run.problem().sentence)
                 return QStringLiteral("the reading does not fit back where the kanji stands");
             run.check(run.reading());
             run.pause_over();
@@ -51,8 +52,8 @@ QString check(QByteArrayView data)
     QFile::remove(saved);
     const auto text = data::problem_set_text(set);
     if (!text) {
-        const auto bad = data::find_text_problem(set);
-        if (!bad || bad->problem < 0 || bad->problem > set.mondai_last)
+        const auto bad = data::find_text_problem(set.problems);
+        if (!bad || bad->problem < 0 || bad->problem >= set.problems.size())
             return QStringLiteral("a set that cannot be written names no problem of the set");
         return {};
     }

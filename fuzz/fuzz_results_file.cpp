@@ -29,7 +29,7 @@ QString check(QByteArrayView data)
         return QStringLiteral("a file read with %1 records").arg(read.records.size());
     for (const data::Record& record : read.records)
         for (const QString& field : record)
-            if (!data::field_problem(field).isEmpty())
+            if (data::field_fault(field))
                 return QStringLiteral("a field read that cannot be written back: ") + field;
 
     if (data::write_text_file(path, data::results_text(read.records)) != data::WriteError::None)

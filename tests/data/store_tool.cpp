@@ -25,10 +25,13 @@ int main(int argc, char** argv)
     for (int i = 0; i < count; ++i) {
         if (args[2] == u"append") {
             const data::Learner learner = args[3] == u"-" ? data::Learner() : data::Learner(args[3]);
-            const auto appended = store.append_run(
-                learner, QStringLiteral("26/12/20"),
-                QStringLiteral("よむ,%1-%2").arg(QCoreApplication::applicationPid()).arg(i), i % 11);
-            failed += appended.kind != data::AppendOutcome::Kind::Kept;
+            data::RunRecord run;
+            run.learner = learner;
+            run.date = QStringLiteral("26/12/20");
+            run.study = QStringLiteral("よむ,%1-%2").arg(QCoreApplication::applicationPid()).arg(i);
+            run.score = i % 11;
+            const auto recorded = store.record_run(run);
+            failed += recorded.kind != data::RecordOutcome::Kind::Kept;
         } else {
             const auto added = store.add_learner(args[3] + QString::number(i));
             failed += added.kind != data::LearnerOutcome::Kind::Done;

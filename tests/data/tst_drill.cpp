@@ -23,14 +23,20 @@ data::RandomSource draws_of(const QList<double>& draws)
 data::ProblemSet numbered_set()
 {
     data::ProblemSet set;
-    set.mondai_last = 9;
-    for (int i = 0; i < 10; ++i) {
-        set.mondai_text[i] = QStringLiteral("やま%1へいく").arg(i);
-        set.mondai_kanji[i] = QStringLiteral("山");
-        set.mondai_pos[i] = 1;
-        set.mondai_len[i] = 2;
-    }
+    for (int i = 0; i < 10; ++i)
+        set.problems.append({QStringLiteral("やま%1へいく").arg(i), QStringLiteral("山"), 1, 2});
     return set;
+}
+
+data::RunPlan numbered_plan(data::DrillKind kind = data::DrillKind::Writing)
+{
+    return data::RunPlan::whole_set(kind, numbered_set(), QStringLiteral("もんだい1.ka3"));
+}
+
+// The number the problem's sentence carries.
+int number_of(const data::Problem& problem)
+{
+    return problem.sentence.mid(2, 1).toInt();
 }
 
 } // namespace
@@ -47,6 +53,8 @@ private slots:
     void writing_marks_and_score();
     void writing_practice_scores_nothing();
     void writing_run_ends_after_its_last_problem();
+    void result_and_retry_plan_data();
+    void result_and_retry_plan();
 
     void reading_checks_exactly_data();
     void reading_checks_exactly();
@@ -103,10 +111,17 @@ void tst_drill::ransu_of_fewer_problems()
     QCOMPARE(data::ransu(3, draws_of({0.0, 0.999})), (QList<int>{1, 2, 0}));
     QCOMPARE(data::ransu(1, draws_of({0.7})), (QList<int>{0}));
     QCOMPARE(data::ransu(0, draws_of({})), (QList<int>{}));
-    // The run asks the given problems, not the first ones of the set.
-    const data::WritingRun run({2, 5, 7}, draws_of({0.0, 0.0}));
-    QCOMPARE(run.jyunban(), (QList<int>{2, 7, 5}));
+    // The run asks the plan's problems, not the first ones of the set.
+    const data::ProblemSet set = numbered_set();
+    const data::WritingRun run(
+        data::RunPlan::practice_over(data::DrillKind::Writing,
+                                     {set.problems[2], set.problems[5], set.problems[7]}),
+        draws_of({0.0, 0.0}));
     QCOMPARE(run.count(), 3);
+    QList<int> asked;
+    for (const data::Problem& problem : run.result().asked)
+        asked << number_of(problem);
+    QCOMPARE(asked, (QList<int>{2, 7, 5}));
 }
 
 void tst_drill::span_arithmetic_data()
@@ -137,7 +152,7 @@ void tst_drill::span_arithmetic()
 
 void tst_drill::writing_marks_and_score()
 {
-    data::WritingRun run(data::all_problems(numbered_set()), draws_of({}));
+    data::WritingRun run(numbered_plan(), draws_of({}));
     QCOMPARE(run.stage(), data::WritingRun::Stage::Writing);
     // No mark before the answer is shown.
     QVERIFY(!run.mark_right());
@@ -152,17 +167,17 @@ void tst_drill::writing_marks_and_score()
     run.reveal();
     run.mark_wrong();
     QCOMPARE(run.score(), 1);
-    QCOMPARE(run.missed(), QList<int>{run.current()});
+    QCOMPARE(run.result().missed, QList<data::Problem>{run.problem()});
     // Left in the writing stage, a problem scores nothing and is not counted as missed.
     QVERIFY(run.next());
     QVERIFY(run.next());
     QCOMPARE(run.stage(), data::WritingRun::Stage::Writing);
-    QCOMPARE(run.missed().size(), 1);
+    QCOMPARE(run.result().missed.size(), 1);
 }
 
 void tst_drill::writing_practice_scores_nothing()
 {
-    data::WritingRun run(data::all_problems(numbered_set()), draws_of({}));
+    data::WritingRun run(numbered_plan(), draws_of({}));
     run.practice();
     run.reveal();
     QVERIFY(!run.mark_right());
@@ -177,7 +192,7 @@ void tst_drill::writing_practice_scores_nothing()
 
 void tst_drill::writing_run_ends_after_its_last_problem()
 {
-    data::WritingRun run(data::all_problems(numbered_set()), draws_of({}));
+    data::WritingRun run(numbered_plan(), draws_of({}));
     for (int i = 0; i < 9; ++i) {
         QVERIFY(!run.at_last());
         run.reveal();
@@ -190,6 +205,55 @@ void tst_drill::writing_run_ends_after_its_last_problem()
     QVERIFY(!run.next());
     QCOMPARE(run.mondai_no(), 9);
     QCOMPARE(run.score(), 10);
+}
+
+// What a run hands back: its problems in the order asked, those missed, the score; the
+// retry asks just the missed ones, as practice, in the same drill.
+void tst_drill::result_and_retry_plan_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addRow("writing") << true;
+    QTest::addRow("reading") << false;
+}
+
+void tst_drill::result_and_retry_plan()
+{
+    QFETCH(bool, writing);
+    const data::DrillKind kind = writing ? data::DrillKind::Writing : data::DrillKind::Reading;
+    const QList<double> draws{0.5, 0.25, 0.75, 0.1, 0.9, 0.3, 0.6, 0.45, 0.8};
+    const QList<int> order = data::ransu(10, draws_of(draws));
+    const data::RunPlan plan = numbered_plan(kind);
+    QCOMPARE(plan.study_label, writing ? QStringLiteral("かく,もんだい1") : QStringLiteral("よむ,もんだい1"));
+    QVERIFY(!plan.practice);
+    data::RunResult result;
+    // Problems 2 and 5 of the asking order missed, every other one right.
+    if (writing) {
+        data::WritingRun run(plan, draws_of(draws));
+        for (int no = 0; no < 10; ++no) {
+            run.reveal();
+            no == 2 || no == 5 ? run.mark_wrong() : void(run.mark_right());
+            run.next();
+        }
+        result = run.result();
+    } else {
+        data::ReadingRun run(plan, draws_of(draws));
+        for (int no = 0; no < 10; ++no) {
+            run.check(no == 2 || no == 5 ? QStringLiteral("ちがう") : run.reading());
+            run.pause_over();
+        }
+        result = run.result();
+    }
+    QCOMPARE(result.plan, plan);
+    QCOMPARE(result.score, 8);
+    QCOMPARE(result.asked.size(), 10);
+    for (int no = 0; no < 10; ++no)
+        QCOMPARE(number_of(result.asked[no]), order[no]);
+    QCOMPARE(result.missed, (QList<data::Problem>{result.asked[2], result.asked[5]}));
+    const data::RunPlan retry = result.retry_plan();
+    QCOMPARE(retry.kind, kind);
+    QVERIFY(retry.practice);
+    QVERIFY(retry.study_label.isEmpty());
+    QCOMPARE(retry.problems, result.missed);
 }
 
 void tst_drill::reading_checks_exactly_data()
@@ -208,9 +272,9 @@ void tst_drill::reading_checks_exactly()
 {
     QFETCH(QString, entry);
     QFETCH(bool, right);
-    data::ReadingRun run(numbered_set(), data::all_problems(numbered_set()), draws_of({}));
+    data::ReadingRun run(numbered_plan(data::DrillKind::Reading), draws_of({}));
     QCOMPARE(run.reading(), QStringLiteral("やま"));
-    QCOMPARE(run.shown_sentence(), QStringLiteral("山%1へいく").arg(run.current()));
+    QCOMPARE(run.shown_sentence(), QStringLiteral("山%1へいく").arg(number_of(run.problem())));
     const auto check = run.check(entry);
     QVERIFY(check);
     QCOMPARE(check->right, right);
@@ -221,7 +285,7 @@ void tst_drill::reading_checks_exactly()
 
 void tst_drill::reading_pause_ignores_a_second_check()
 {
-    data::ReadingRun run(numbered_set(), data::all_problems(numbered_set()), draws_of({}));
+    data::ReadingRun run(numbered_plan(data::DrillKind::Reading), draws_of({}));
     QVERIFY(run.check(QStringLiteral("やま")));
     QVERIFY(run.tasikame_chu());
     QVERIFY(!run.check(QStringLiteral("やま")));
@@ -234,7 +298,7 @@ void tst_drill::reading_pause_ignores_a_second_check()
 
 void tst_drill::reading_redo_is_unscored_and_one_at_a_time()
 {
-    data::ReadingRun run(numbered_set(), data::all_problems(numbered_set()), draws_of({}));
+    data::ReadingRun run(numbered_plan(data::DrillKind::Reading), draws_of({}));
     // The first problem cannot be redone.
     QVERIFY(!run.can_redo());
     QVERIFY(!run.redo());
@@ -261,31 +325,33 @@ void tst_drill::reading_redo_is_unscored_and_one_at_a_time()
     run.redo();
     run.check(QString());
     QCOMPARE(run.score(), 1);
-    QCOMPARE(run.missed().size(), 1);
+    QCOMPARE(run.result().missed.size(), 1);
 }
 
 void tst_drill::reading_span_outside_the_sentence()
 {
-    data::ProblemSet set = numbered_set();
-    for (int i = 0; i < 10; ++i)
-        set.mondai_pos[i] = 9;  // past the end of "やまNへいく"
-    data::ReadingRun run(set, data::all_problems(set), draws_of({}));
+    data::RunPlan plan = numbered_plan(data::DrillKind::Reading);
+    for (data::Problem& problem : plan.problems)
+        problem.pos = 9;  // past the end of "やまNへいく"
+    data::ReadingRun run(plan, draws_of({}));
     QVERIFY(!run.usable());
     // No entry matches a problem without a reading of its own, the empty one included.
     QVERIFY(!run.check(QString())->right);
     // A span of length 0 inside the sentence is usable: the kanji stands before character p.
-    set.mondai_pos.fill(2);
-    set.mondai_len.fill(0);
-    data::ReadingRun zero(set, data::all_problems(set), draws_of({}));
+    for (data::Problem& problem : plan.problems) {
+        problem.pos = 2;
+        problem.len = 0;
+    }
+    data::ReadingRun zero(plan, draws_of({}));
     QVERIFY(zero.usable());
     QCOMPARE(zero.reading(), QString());
-    QCOMPARE(zero.shown_sentence(), QStringLiteral("や山ま%1へいく").arg(zero.current()));
+    QCOMPARE(zero.shown_sentence(), QStringLiteral("や山ま%1へいく").arg(number_of(zero.problem())));
     QVERIFY(zero.check(QString())->right);
 }
 
 void tst_drill::reading_run_ends_after_the_last_check()
 {
-    data::ReadingRun run(numbered_set(), data::all_problems(numbered_set()), draws_of({}));
+    data::ReadingRun run(numbered_plan(data::DrillKind::Reading), draws_of({}));
     for (int i = 0; i < 9; ++i) {
         run.check(QStringLiteral("やま"));
         QVERIFY(run.pause_over());

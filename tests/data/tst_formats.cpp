@@ -2,7 +2,6 @@
 // and its print form, the settings file and the per-user flag, the learner list and the
 // results file as their readers take them.
 
-#include "data/app_state.h"
 #include "data/cp932.h"
 #include "data/results.h"
 #include "data/roster.h"
@@ -230,7 +229,7 @@ void tst_formats::settings_file_bytes()
     QFETCH(QString, line);
     TestFolder dir;
     const data::Settings settings{folder, font, bold, italic};
-    QVERIFY(dir.store().write_settings(settings).ok);
+    QVERIFY(dir.store().write_settings(settings).done);
     QCOMPARE(dir.read("yomisettei.dat"), sjis(line));
     QCOMPARE(dir.restart().read_settings(), settings);
 }
@@ -261,27 +260,27 @@ void tst_formats::settings_file_missing_or_damaged()
         QCOMPARE(dir.read("yomisettei.dat"), bytes);
 
     const data::Outcome written = dir.store().write_settings({"/tmp", "IPAGothic", true, false});
-    QVERIFY(written.ok);
+    QVERIFY(written.done);
     QCOMPARE(dir.read("yomisettei.dat"), sjis("\"/tmp\",\"IPAGothic\",#TRUE#,#FALSE#\r\n"));
     QCOMPARE(dir.exists("yomisettei.dat.old"), present);
     if (present) {
         QCOMPARE(dir.read("yomisettei.dat.old"), bytes);
-        QCOMPARE(written.messages.size(), 1);
-        QVERIFY(written.messages[0].contains(QStringLiteral("「yomisettei.dat.old」")));
+        QCOMPARE(testing::told(written).size(), 1);
+        QVERIFY(testing::told(written)[0].contains(QStringLiteral("「yomisettei.dat.old」")));
     }
 }
 
 void tst_formats::settings_write_failure_keeps_old_file()
 {
     TestFolder dir;
-    QVERIFY(dir.store().write_settings({}).ok);
+    QVERIFY(dir.store().write_settings({}).done);
     const QByteArray before = dir.read("yomisettei.dat");
     // A folder name the file cannot keep, and one the code page cannot hold: a message each.
     for (const QString& folder : {QStringLiteral("/tmp/a\"b"), QStringLiteral("/tmp/한")}) {
         const data::Outcome written = dir.store().write_settings({folder, "IPAGothic", false, false});
-        QVERIFY(!written.ok);
-        QCOMPARE(written.messages.size(), 1);
-        QVERIFY(written.messages[0].contains(QStringLiteral("yomisettei.dat")));
+        QVERIFY(!written.done);
+        QCOMPARE(testing::told(written).size(), 1);
+        QVERIFY(testing::told(written)[0].contains(QStringLiteral("yomisettei.dat")));
     }
     QCOMPARE(dir.read("yomisettei.dat"), before);
 }
@@ -428,8 +427,7 @@ void tst_formats::learner_names()
 {
     QFETCH(QString, name);
     QFETCH(bool, usable);
-    const QString problem = data::learner_name_problem(name);
-    QCOMPARE(problem.isEmpty(), usable);
+    QCOMPARE(!data::learner_name_fault(name), usable);
     if (usable)
         QVERIFY(data::results_file_name(name).toUtf8().size() <= 248);
 }

@@ -1,6 +1,7 @@
 // The problem-set file: reading, the failures, and writing back exactly.
 
 #include "data/problem_set.h"
+#include "platform/wording.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
@@ -33,7 +34,6 @@ private slots:
     void texts_the_file_cannot_keep_data();
     void texts_the_file_cannot_keep();
     void failed_write_keeps_the_old_file();
-    void removing_a_problem();
 };
 
 void tst_problem_set::full_set()
@@ -43,12 +43,9 @@ void tst_problem_set::full_set()
     const auto set = data::read_problem_set(dir.file("set.ka3"));
     QVERIFY(set);
     QVERIFY(set->full());
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(set->mondai_text[i], QStringLiteral("みずうみ%1でおよぐ").arg(i));
-        QCOMPARE(set->mondai_kanji[i], QStringLiteral("湖%1").arg(i));
-        QCOMPARE(set->mondai_pos[i], 1);
-        QCOMPARE(set->mondai_len[i], 4);
-    }
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(set->problems[i],
+                 (data::Problem{QStringLiteral("みずうみ%1でおよぐ").arg(i), QStringLiteral("湖%1").arg(i), 1, 4}));
 }
 
 void tst_problem_set::damaged_files_fail_data()
@@ -82,28 +79,28 @@ void tst_problem_set::damaged_files_fail()
 void tst_problem_set::lenient_reading_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("count");
     QTest::addColumn<QString>("sentence0");
-    QTest::addRow("LF line ends") << QString(full_set_text()).replace("\r\n", "\n") << 9
+    QTest::addRow("LF line ends") << QString(full_set_text()).replace("\r\n", "\n") << 10
                                   << "みずうみ0でおよぐ";
-    QTest::addRow("comma inside a sentence") << "0\r\n\"あさ,ひる\",\"朝\",1,2\r\n" << 0
+    QTest::addRow("comma inside a sentence") << "0\r\n\"あさ,ひる\",\"朝\",1,2\r\n" << 1
                                              << "あさ,ひる";
     QTest::addRow("fewer than ten problems") << "2\r\n\"あ\",\"亜\",1,1\r\n\"い\",\"位\",1,1\r\n"
                                                 "\"う\",\"宇\",1,1\r\n"
-                                             << 2 << "あ";
+                                             << 3 << "あ";
 }
 
 void tst_problem_set::lenient_reading()
 {
     QFETCH(QString, text);
-    QFETCH(int, last);
+    QFETCH(int, count);
     QFETCH(QString, sentence0);
     TestFolder dir;
     dir.write("set.ka3", sjis(text));
     const auto set = data::read_problem_set(dir.file("set.ka3"));
     QVERIFY(set);
-    QCOMPARE(set->mondai_last, last);
-    QCOMPARE(set->mondai_text[0], sentence0);
+    QCOMPARE(set->problems.size(), count);
+    QCOMPARE(set->problems[0].sentence, sentence0);
 }
 
 void tst_problem_set::round_trip_is_byte_exact()
@@ -117,7 +114,7 @@ void tst_problem_set::round_trip_is_byte_exact()
     dir.write("in.ka3", original);
     const auto set = data::read_problem_set(dir.file("in.ka3"));
     QVERIFY(set);
-    QVERIFY(dir.store().save_problem_set(dir.file("out.ka3"), *set).ok);
+    QVERIFY(dir.store().save_problem_set(dir.file("out.ka3"), *set).done);
     QCOMPARE(dir.read("out.ka3"), original);
 }
 
@@ -142,13 +139,13 @@ void tst_problem_set::texts_the_file_cannot_keep()
     dir.write("set.ka3", sjis(full_set_text()));
     auto set = data::read_problem_set(dir.file("set.ka3"));
     QVERIFY(set);
-    (in_answer ? set->mondai_kanji : set->mondai_text)[problem] = text;
-    const auto found = data::find_text_problem(*set);
+    (in_answer ? set->problems[problem].answer : set->problems[problem].sentence) = text;
+    const auto found = data::find_text_problem(set->problems);
     QVERIFY(found);
     QCOMPARE(found->problem, problem);
     QCOMPARE(found->in_answer, in_answer);
     QCOMPARE(int(found->fault), fault);
-    QVERIFY(!dir.store().save_problem_set(dir.file("set.ka3"), *set).ok);
+    QVERIFY(!dir.store().save_problem_set(dir.file("set.ka3"), *set).done);
     QCOMPARE(dir.read("set.ka3"), sjis(full_set_text()));
 }
 
@@ -158,40 +155,25 @@ void tst_problem_set::failed_write_keeps_the_old_file()
     dir.write("set.ka3", sjis(full_set_text()));
     auto set = data::read_problem_set(dir.file("set.ka3"));
     QVERIFY(set);
-    set->mondai_text[0] = QStringLiteral("かわった");
+    set->problems[0].sentence = QStringLiteral("かわった");
     // A folder that does not exist, a folder standing where the file should be, and a link
     // to a set elsewhere: nothing is written, and the user is told where.
     data::Store& store = dir.store();
     const data::Outcome nowhere = store.save_problem_set(dir.file("nowhere/set.ka3"), *set);
-    QVERIFY(!nowhere.ok);
-    QVERIFY(nowhere.messages.value(0).contains(QStringLiteral("nowhere")));
+    QVERIFY(!nowhere.done);
+    QVERIFY(platform::told(nowhere).value(0).contains(QStringLiteral("nowhere")));
     QVERIFY(QDir(dir.path()).mkdir("taken.ka3"));
-    QVERIFY(!store.save_problem_set(dir.file("taken.ka3"), *set).ok);
+    QVERIFY(!store.save_problem_set(dir.file("taken.ka3"), *set).done);
     const QString outside = dir.subfolder("elsewhere") + "/set.ka3";
     dir.write("elsewhere/set.ka3", sjis(full_set_text()));
     QVERIFY(QFile::link(outside, dir.file("linked.ka3")));
-    QVERIFY(!store.save_problem_set(dir.file("linked.ka3"), *set).ok);
+    const data::Outcome linked = store.save_problem_set(dir.file("linked.ka3"), *set);
+    QVERIFY(!linked.done);
+    QVERIFY(platform::told(linked).value(0).contains(QStringLiteral("リンク")));
     QCOMPARE(dir.read("elsewhere/set.ka3"), sjis(full_set_text()));
     QCOMPARE(dir.read("set.ka3"), sjis(full_set_text()));
     // Reading through a link to a set is fine.
     QVERIFY(data::read_problem_set(dir.file("linked.ka3")));
-}
-
-// Deleting a problem moves the ones after it up and leaves the last slot empty.
-void tst_problem_set::removing_a_problem()
-{
-    TestFolder dir;
-    dir.write("set.ka3", sjis(full_set_text()));
-    auto set = data::read_problem_set(dir.file("set.ka3"));
-    QVERIFY(set);
-    set->remove(3);
-    for (int i = 0; i < 9; ++i)
-        QCOMPARE(set->mondai_kanji[i], QStringLiteral("湖%1").arg(i < 3 ? i : i + 1));
-    QCOMPARE(set->mondai_text[9], QString());
-    QCOMPARE(set->mondai_kanji[9], QString());
-    QCOMPARE(set->mondai_pos[9], 0);
-    QCOMPARE(set->mondai_len[9], 0);
-    QCOMPARE(set->mondai_last, 9);
 }
 
 QTEST_MAIN(tst_problem_set)

@@ -161,18 +161,15 @@ void tst_progress::practice_set_from_the_sets_on_disk()
     dir.write("bundled/damaged.ka3", "9\r\n\"\x80\"");
     dir.write("bundled/d.txt", set_file({{u"みなとのふね", u"港", 1, 3}}));
 
-    const data::ProblemSet set = data::practice_set(
+    const QList<data::Problem> set = data::practice_problems(
         {u"橋"_s, u"港"_s, u"坂"_s, u"湖"_s, u"池"_s, u"坂"_s}, {own, dir.file("missing"), bundled});
-    QCOMPARE(set.mondai_last, 3);
-    const QStringList answers{set.mondai_kanji.begin(), set.mondai_kanji.begin() + 4};
+    QStringList answers;
+    for (const data::Problem& problem : set)
+        answers << problem.answer;
     QCOMPARE(answers, (QStringList{u"橋"_s, u"坂"_s, u"湖"_s, u"池"_s}));
     // 坂 of the first folder has its span past the sentence's end: the second folder's is taken.
-    QCOMPARE(set.mondai_text[1], QStringLiteral("さかをのぼる"));
-    QCOMPARE(set.mondai_text[2], QStringLiteral("みずうみでおよぐ"));
-    QCOMPARE(set.mondai_pos[2], 1);
-    QCOMPARE(set.mondai_len[2], 4);
-    QCOMPARE(set.mondai_text[4], QString());
-    QCOMPARE(data::problems_of(set), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(set[1].sentence, QStringLiteral("さかをのぼる"));
+    QCOMPARE(set[2], (data::Problem{QStringLiteral("みずうみでおよぐ"), QStringLiteral("湖"), 1, 4}));
 
     // Never more than ten problems.
     QString many = QStringLiteral("9\r\n");
@@ -182,13 +179,13 @@ void tst_progress::practice_set_from_the_sets_on_disk()
         wanted << QStringLiteral("字%1").arg(i);
     }
     dir.write("own/e.ka3", sjis(many));
-    const data::ProblemSet full = data::practice_set(QStringList{u"湖"_s} + wanted, {own});
-    QCOMPARE(full.mondai_last, 9);
-    QCOMPARE(full.mondai_kanji[0], QStringLiteral("湖"));
-    QCOMPARE(full.mondai_kanji[9], QStringLiteral("字8"));
+    const QList<data::Problem> full = data::practice_problems(QStringList{u"湖"_s} + wanted, {own});
+    QCOMPARE(full.size(), 10);
+    QCOMPARE(full[0].answer, QStringLiteral("湖"));
+    QCOMPARE(full[9].answer, QStringLiteral("字8"));
 
-    QCOMPARE(data::practice_set({u"港"_s}, {own, bundled}).mondai_last, -1);
-    QVERIFY(data::problems_of(data::practice_set({}, {own})).isEmpty());
+    QVERIFY(data::practice_problems({u"港"_s}, {own, bundled}).isEmpty());
+    QVERIFY(data::practice_problems({}, {own}).isEmpty());
 }
 
 // The writing and the reading drill's records apart, oldest first, at their place in the

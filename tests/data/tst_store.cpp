@@ -124,8 +124,8 @@ void tst_store::damaged_learner_list_is_kept_aside()
     const data::RosterView read = dir.store().read_roster();
     QVERIFY(read.names.isEmpty());
     QVERIFY(read.can_write);
-    QCOMPARE(read.messages.size(), 1);
-    QVERIFY2(read.messages[0].contains(QStringLiteral("「k3siyou.dat.old」")), qPrintable(read.messages[0]));
+    QCOMPARE(told(read).size(), 1);
+    QVERIFY2(told(read)[0].contains(QStringLiteral("「k3siyou.dat.old」")), qPrintable(told(read)[0]));
     expect_kept_aside(dir, kList + ".old", Damage(damage), bytes);
     QVERIFY(!dir.exists(kList));
 
@@ -157,12 +157,12 @@ void tst_store::damaged_results_file_is_kept_aside()
     QFETCH(QByteArray, bytes);
     TestFolder dir;
     put_damage(dir, kShared, Damage(damage), bytes);
-    const data::AppendOutcome appended =
-        dir.store().append_run(std::nullopt, "26/12/20", QStringLiteral("かく,もんだい1"), 7);
-    QCOMPARE(appended.kind, data::AppendOutcome::Kind::Kept);
-    QCOMPARE(appended.index, 0);
-    QCOMPARE(appended.messages.size(), 1);
-    QCOMPARE(appended.messages[0],
+    const data::RecordOutcome appended =
+        record_run(dir.store(), std::nullopt, "26/12/20", QStringLiteral("かく,もんだい1"), 7);
+    QCOMPARE(appended.kind, data::RecordOutcome::Kind::Kept);
+    QCOMPARE(appended.target->index, 0);
+    QCOMPARE(told(appended).size(), 1);
+    QCOMPARE(told(appended)[0],
              QStringLiteral("成績のファイル「kanji23.dat」が読めませんでした。\r"
                             "このファイルは「kanji23.dat.old」という名前でのこしてあります。\r"
                             "成績は新しくつけはじめます。"));
@@ -178,7 +178,7 @@ void tst_store::names_aside_are_never_taken()
     dir.write(kList + ".old2", "second");
     dir.write(kList, " 9 \r\n");
     const data::RosterView read = dir.store().read_roster();
-    QVERIFY(read.messages.value(0).contains(QStringLiteral("「k3siyou.dat.old3」")));
+    QVERIFY(told(read).value(0).contains(QStringLiteral("「k3siyou.dat.old3」")));
     QCOMPARE(dir.read(kList + ".old"), QByteArray("first"));
     QCOMPARE(dir.read(kList + ".old2"), QByteArray("second"));
     QCOMPARE(dir.read(kList + ".old3"), QByteArray(" 9 \r\n"));
@@ -210,7 +210,7 @@ void tst_store::names_in_their_file_form()
 
     data::Store& again = dir.restart();
     QCOMPARE(again.read_roster().names, QStringList{kept});
-    QCOMPARE(again.append_run(kept, "26/12/20", "よむ,a", 5).kind, data::AppendOutcome::Kind::Kept);
+    QCOMPARE(record_run(again, kept, "26/12/20", "よむ,a", 5).kind, data::RecordOutcome::Kind::Kept);
     QCOMPARE(again.read_results(kept).records.size(), 1);
     // Typed again with the other form, it is the same learner.
     QCOMPARE(again.add_learner(QStringLiteral("なみ\u301Cこ")).kind, data::LearnerOutcome::Kind::Duplicate);
@@ -224,13 +224,13 @@ void tst_store::longest_learner_name_still_records()
     QCOMPARE(data::results_file_name(longest).toUtf8().size(), 248);
     QCOMPARE(dir.store().add_learner(longest).kind, data::LearnerOutcome::Kind::Done);
     for (int run = 0; run < 3; ++run)
-        QCOMPARE(dir.store().append_run(longest, "26/12/20", "よむ,a", run).kind,
-                 data::AppendOutcome::Kind::Kept);
+        QCOMPARE(record_run(dir.store(), longest, "26/12/20", "よむ,a", run).kind,
+                 data::RecordOutcome::Kind::Kept);
     QCOMPARE(dir.store().read_results(longest).records.size(), 3);
 
     const data::LearnerOutcome refused = dir.store().add_learner(QString(249, u'a'));
     QCOMPARE(refused.kind, data::LearnerOutcome::Kind::Refused);
-    QVERIFY(refused.messages.value(0).contains(QStringLiteral("長すぎます")));
+    QVERIFY(told(refused).value(0).contains(QStringLiteral("長すぎます")));
     QCOMPARE(dir.store().read_roster().names, QStringList{longest});
 }
 
@@ -255,36 +255,35 @@ void tst_store::links_are_never_written_through()
         dir.write(kList, sjis(" 1 \r\nたろう\r\n"));
     QVERIFY(QFile::link(outside, dir.file(name)));
     data::Store& store = dir.store();
-    data::AppState& s = data::app_state();
-    s.study_label = "かく,a";
-
     QStringList messages;
     if (name == QLatin1String(data::kSettingsFileName)) {
         const data::Outcome written = store.write_settings({"/tmp", "IPAGothic", true, true});
-        QVERIFY(!written.ok);
-        messages = written.messages;
+        QVERIFY(!written.done);
+        messages = told(written);
     } else if (name == kList) {
-        messages = store.read_roster().messages;
+        messages = told(store.read_roster());
         const data::LearnerOutcome added = store.add_learner(QStringLiteral("じろう"));
         QCOMPARE(added.kind, data::LearnerOutcome::Kind::Failed);
-        messages += added.messages;
-        messages += store.delete_all_learners().messages;
+        messages += told(added);
+        messages += told(store.delete_all_learners());
     } else if (name.endsWith(QLatin1String(".kan"))) {
         const data::Learner learner = name.startsWith(u"kanji23") ? data::Learner() : data::Learner("たろう");
-        const data::Outcome tallied = store.tally_run(learner, true, {"湖"}, {"湖"});
-        QVERIFY(!tallied.ok);
-        messages = tallied.messages;
+        // The run is recorded; its tally, a link, is not written.
+        const data::RecordOutcome tallied = record_run(store, learner, "26/12/20", "かく,a", 0, true, {"湖"}, {"湖"});
+        QCOMPARE(tallied.kind, data::RecordOutcome::Kind::Kept);
+        QVERIFY(!tallied.done);
+        messages = told(tallied);
         // The records are erased; the tally, a link, is left as it is.
         const data::Outcome erased = store.erase_records(learner);
-        QVERIFY(erased.ok);
-        messages += erased.messages;
+        QVERIFY(erased.done);
+        messages += told(erased);
         QVERIFY(store.read_tally(learner).entries.isEmpty());
     } else {
         const data::Learner learner = name == kShared ? data::Learner() : data::Learner("たろう");
-        messages = store.read_results(learner).messages;
-        QCOMPARE(store.append_run(learner, "26/12/20", "かく,a", 3).kind, data::AppendOutcome::Kind::Failed);
-        QVERIFY(!store.erase_records(learner).ok);
-        QVERIFY(!store.rename_record(learner, data::RecordTarget::last(), "x", "３年").ok);
+        messages = told(store.read_results(learner));
+        QCOMPARE(record_run(store, learner, "26/12/20", "かく,a", 3).kind, data::RecordOutcome::Kind::Refused);
+        QVERIFY(!store.erase_records(learner).done);
+        QVERIFY(!store.rename_record(learner, data::RecordTarget::last(), "x", "３年").done);
     }
     QVERIFY(!messages.isEmpty());
     for (const QString& message : messages)
@@ -313,11 +312,9 @@ void tst_store::changes_apply_to_the_files_on_disk()
     TestFolder dir;
     data::Store first(dir.path(), dir.user_data_root());
     data::Store second(dir.path(), dir.user_data_root());
-    const data::AppendOutcome mine = first.append_run(std::nullopt, "26/12/20", "かく,a", 7);
-    QCOMPARE(second.append_run(std::nullopt, "26/12/20", "よむ,b", 9).index, 1);
-    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::appended(mine.index, mine.record),
-                                "たろう", "３年")
-                .ok);
+    const data::RecordOutcome mine = record_run(first, std::nullopt, "26/12/20", "かく,a", 7);
+    QCOMPARE(record_run(second, std::nullopt, "26/12/20", "よむ,b", 9).target->index, 1);
+    QVERIFY(first.rename_record(std::nullopt, *mine.target, "たろう", "３年").done);
     const QList<data::Record> records = second.read_results(std::nullopt).records;
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0][data::kName], QStringLiteral("たろう"));
@@ -325,15 +322,15 @@ void tst_store::changes_apply_to_the_files_on_disk()
     QCOMPARE(records[1][data::kName], QString());
     QCOMPARE(records[1][data::kPoints], QStringLiteral("90点"));
     // The new run takes the school year of the record before it.
-    QCOMPARE(first.append_run(std::nullopt, "26/12/21", "かく,c", 1).record[data::kGrade],
+    QCOMPARE(record_run(first, std::nullopt, "26/12/21", "かく,c", 1).record[data::kGrade],
              QStringLiteral("１年"));
     // Opened from the title screen, the name goes to the last record on disk at OK.
-    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").ok);
+    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").done);
     QCOMPARE(second.read_results(std::nullopt).records.last()[data::kName], QStringLiteral("はなこ"));
     // Giving a record the name and grade it has writes nothing.
     const QByteArray before = dir.read(kShared);
     QFile::setPermissions(dir.file(kShared), QFile::ReadOwner);
-    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").ok);
+    QVERIFY(first.rename_record(std::nullopt, data::RecordTarget::last(), "はなこ", "２年").done);
     QCOMPARE(dir.read(kShared), before);
 }
 
@@ -341,21 +338,21 @@ void tst_store::rename_after_the_records_were_erased()
 {
     TestFolder dir;
     data::Store& store = dir.store();
-    const data::AppendOutcome mine = store.append_run(std::nullopt, "26/12/20", "かく,a", 7);
-    QVERIFY(store.erase_records(std::nullopt).ok);
+    const data::RecordOutcome mine = record_run(store, std::nullopt, "26/12/20", "かく,a", 7);
+    QVERIFY(store.erase_records(std::nullopt).done);
     QCOMPARE(dir.read(kShared), QByteArray("0\r\n"));
     // Another run is recorded in the emptied table: it is not the one the name was for.
-    store.append_run(std::nullopt, "26/12/21", "よむ,b", 2);
+    record_run(store, std::nullopt, "26/12/21", "よむ,b", 2);
     const QByteArray before = dir.read(kShared);
     const data::Outcome renamed =
-        store.rename_record(std::nullopt, data::RecordTarget::appended(mine.index, mine.record), "たろう", "３年");
-    QVERIFY(!renamed.ok);
-    QCOMPARE(renamed.messages,
+        store.rename_record(std::nullopt, *mine.target, "たろう", "３年");
+    QVERIFY(!renamed.done);
+    QCOMPARE(told(renamed),
              QStringList{QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。")});
     QCOMPARE(dir.read(kShared), before);
     // Nothing left at all.
-    QVERIFY(store.erase_records(std::nullopt).ok);
-    QVERIFY(!store.rename_record(std::nullopt, data::RecordTarget::last(), "たろう", "３年").ok);
+    QVERIFY(store.erase_records(std::nullopt).done);
+    QVERIFY(!store.rename_record(std::nullopt, data::RecordTarget::last(), "たろう", "３年").done);
 }
 
 // The table keeps at most 100 records, counted on the file as it is when the run is added.
@@ -366,9 +363,9 @@ void tst_store::limit_holds_on_the_table_on_disk()
     data::Store first(dir.path(), dir.user_data_root());
     data::Store second(dir.path(), dir.user_data_root());
     QCOMPARE(first.read_results(std::nullopt).records.size(), 99);
-    QCOMPARE(second.append_run(std::nullopt, "26/12/20", "よむ,b", 9).kind, data::AppendOutcome::Kind::Kept);
-    const data::AppendOutcome full = first.append_run(std::nullopt, "26/12/20", "かく,a", 7);
-    QCOMPARE(full.kind, data::AppendOutcome::Kind::Full);
+    QCOMPARE(record_run(second, std::nullopt, "26/12/20", "よむ,b", 9).kind, data::RecordOutcome::Kind::Kept);
+    const data::RecordOutcome full = record_run(first, std::nullopt, "26/12/20", "かく,a", 7);
+    QCOMPARE(full.kind, data::RecordOutcome::Kind::Full);
     QCOMPARE(full.record[data::kPoints], QStringLiteral("70点"));
     QCOMPARE(first.read_results(std::nullopt).records.size(), 100);
     QCOMPARE(first.read_results(std::nullopt).records.last()[data::kPoints], QStringLiteral("90点"));
@@ -401,7 +398,7 @@ void tst_store::temporary_files_removed_at_start()
     for (const QString& name : left + kept)
         dir.write(name, "x");
     QVERIFY(QDir(dir.path()).mkdir("k3siyou.dat.folder"));
-    dir.restart();
+    QVERIFY(dir.restart().maintain().done);
     for (const QString& name : left)
         QVERIFY2(!dir.exists(name), qPrintable(name));
     for (const QString& name : kept)
@@ -417,7 +414,7 @@ void tst_store::an_ordinary_start_writes_nothing()
     dir.write("kanji23.dat", "0\r\n");
     const QDateTime changed = QFileInfo(dir.path()).lastModified();
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
-    dir.restart();
+    QVERIFY(dir.restart().maintain().notes.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QCOMPARE(QFileInfo(dir.path()).lastModified(), changed);
 }
@@ -430,32 +427,32 @@ void tst_store::tally_goes_with_the_records_and_the_learner()
     data::Store& store = dir.store();
     QCOMPARE(store.add_learner("たろう").kind, data::LearnerOutcome::Kind::Done);
     QCOMPARE(store.add_learner("はなこ").kind, data::LearnerOutcome::Kind::Done);
-    QVERIFY(store.tally_run("たろう", true, {"湖", "池", "湖"}, {"湖"}).ok);
-    QVERIFY(store.tally_run("たろう", false, {"池", "坂"}, {"坂"}).ok);
-    QVERIFY(store.tally_run("はなこ", false, {"橋"}, {}).ok);
-    QVERIFY(store.tally_run(std::nullopt, true, {"港"}, {"港"}).ok);
+    QVERIFY(record_run(store, "たろう", "26/12/20", "かく,a", 0, true, {"湖", "池", "湖"}, {"湖"}).done);
+    QVERIFY(record_run(store, "たろう", "26/12/20", "かく,a", 0, false, {"池", "坂"}, {"坂"}).done);
+    QVERIFY(record_run(store, "はなこ", "26/12/20", "かく,a", 0, false, {"橋"}, {}).done);
+    QVERIFY(record_run(store, std::nullopt, "26/12/20", "かく,a", 0, true, {"港"}, {"港"}).done);
     QCOMPARE(dir.read("k3たろう.kan"), sjis("3\r\n\"湖\",2,1,0,0\r\n\"池\",1,0,1,0\r\n\"坂\",0,0,1,1\r\n"));
     QCOMPARE(dir.read("k3はなこ.kan"), sjis("1\r\n\"橋\",0,0,1,0\r\n"));
     QCOMPARE(dir.read("kanji23.kan"), sjis("1\r\n\"港\",1,1,0,0\r\n"));
     QCOMPARE(store.read_tally("たろう").entries.size(), 3);
     // A run without an answer the file can keep writes nothing.
-    QVERIFY(store.tally_run("じろう", true, {"", "a\"b"}, {}).ok);
+    QVERIFY(record_run(store, "じろう", "26/12/20", "かく,a", 0, true, {"", "a\"b"}, {}).done);
     QVERIFY(!dir.exists("k3じろう.kan"));
 
-    QVERIFY(store.erase_records(std::nullopt).ok);
+    QVERIFY(store.erase_records(std::nullopt).done);
     QVERIFY(!dir.exists("kanji23.kan"));
     QVERIFY(dir.exists("k3たろう.kan"));
-    QVERIFY(store.erase_records("はなこ").ok);
+    QVERIFY(store.erase_records("はなこ").done);
     QVERIFY(!dir.exists("k3はなこ.kan"));
     QCOMPARE(dir.read("k3はなこ.dat"), QByteArray("0\r\n"));
-    QVERIFY(store.tally_run("はなこ", true, {"橋"}, {}).ok);
+    QVERIFY(record_run(store, "はなこ", "26/12/20", "かく,a", 0, true, {"橋"}, {}).done);
 
     QCOMPARE(store.delete_learner("たろう").kind, data::LearnerOutcome::Kind::Done);
     QVERIFY(!dir.exists("k3たろう.kan"));
     QVERIFY(!dir.exists("k3たろう.dat"));
     QVERIFY(dir.exists("k3はなこ.kan"));
-    QVERIFY(store.tally_run("たろう", true, {"湖"}, {}).ok);
-    QVERIFY(store.tally_run(std::nullopt, true, {"港"}, {}).ok);
+    QVERIFY(record_run(store, "たろう", "26/12/20", "かく,a", 0, true, {"湖"}, {}).done);
+    QVERIFY(record_run(store, std::nullopt, "26/12/20", "かく,a", 0, true, {"港"}, {}).done);
     QCOMPARE(store.delete_all_learners().kind, data::LearnerOutcome::Kind::Done);
     QVERIFY(!dir.exists("k3はなこ.kan"));
     // Deleting all learners deletes their tallies; a name off the list and everyone's stay.
@@ -486,9 +483,9 @@ void tst_store::damaged_tally_is_kept_aside()
     {
         TestFolder dir;
         put_damage(dir, "k3たろう.kan", Damage(damage), bytes);
-        const data::Outcome tallied = dir.store().tally_run("たろう", false, {"湖", "池"}, {"池"});
-        QVERIFY(tallied.ok);
-        QCOMPARE(tallied.messages, QStringList{kMoved});
+        const data::RecordOutcome tallied = record_run(dir.store(), "たろう", "26/12/20", "かく,a", 0, false, {"湖", "池"}, {"池"});
+        QVERIFY(tallied.done);
+        QCOMPARE(told(tallied), QStringList{kMoved});
         QCOMPARE(dir.read("k3たろう.kan"), sjis("2\r\n\"湖\",0,0,1,0\r\n\"池\",0,0,1,1\r\n"));
         expect_kept_aside(dir, "k3たろう.kan.old", Damage(damage), bytes);
     }
@@ -497,7 +494,7 @@ void tst_store::damaged_tally_is_kept_aside()
         put_damage(dir, "k3たろう.kan", Damage(damage), bytes);
         const data::TallyView read = dir.store().read_tally("たろう");
         QVERIFY(read.entries.isEmpty());
-        QCOMPARE(read.messages, QStringList{kMoved});
+        QCOMPARE(told(read), QStringList{kMoved});
         expect_kept_aside(dir, "k3たろう.kan.old", Damage(damage), bytes);
         QVERIFY(!dir.exists("k3たろう.kan"));
     }

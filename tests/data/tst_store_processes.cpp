@@ -44,7 +44,7 @@ void tst_store_processes::runs_recorded_at_once_are_all_kept()
     TestFolder dir;
     QVERIFY(dir.store().add_learner("たろう").kind == data::LearnerOutcome::Kind::Done);
     for (int round = 0; round < 4; ++round) {
-        QVERIFY(dir.store().erase_records("たろう").ok);
+        QVERIFY(dir.store().erase_records("たろう").done);
         run_both(dir, {"append", "たろう", "25"}, {"append", "たろう", "25"});
         const QList<data::Record> records = dir.store().read_results("たろう").records;
         QCOMPARE(records.size(), 50);

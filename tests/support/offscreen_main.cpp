@@ -37,10 +37,15 @@ int run_offscreen(QObject& test, int argc, char** argv, QSize screen)
     app::set_application_attributes();
     QApplication application(argc, argv);
     app::prepare_application(application);
-    // The writing drill's second look, with this model, for tests that run with it on.
-    if (qEnvironmentVariableIsSet("KANJI_TEST_HANDWRITING_MODEL"))
-        writing::aid_sources().model_file = qEnvironmentVariable("KANJI_TEST_HANDWRITING_MODEL");
     return QTest::qExec(&test, argc, argv);
+}
+
+writing::AidSources test_aid_sources()
+{
+    writing::AidSources sources;
+    // The writing drill's second look, with this model, for tests that run with it on.
+    sources.model_file = qEnvironmentVariable("KANJI_TEST_HANDWRITING_MODEL");
+    return sources;
 }
 
 } // namespace testing

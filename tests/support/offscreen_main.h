@@ -3,6 +3,8 @@
 // screen of that size at 96 dpi, the application prepared as the program prepares it (its
 // Japanese translations and typeface substitutes), then the tests.
 
+#include "writing/drill_aids.h"
+
 #include <QSize>
 
 class QObject;
@@ -10,6 +12,10 @@ class QObject;
 namespace testing {
 
 int run_offscreen(QObject& test, int argc, char** argv, QSize screen);
+
+// Where the writing drill finds its helps in a test: the recogniser's model that
+// KANJI_TEST_HANDWRITING_MODEL names, if any.
+writing::AidSources test_aid_sources();
 
 } // namespace testing
 

@@ -2,6 +2,7 @@
 
 #include "data/cp932.h"
 #include "data/drill.h"
+#include "platform/wording.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,13 @@ TestFolder::TestFolder()
     QDir().mkpath(config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
-    reset_app_state();
 }
 
-TestFolder::~TestFolder() = default;
+TestFolder::~TestFolder()
+{
+    // Every operation asked for is finished before the folder goes.
+    m_worker.reset();
+}
 
 QString TestFolder::file(const QString& name) const
 {
@@ -73,6 +77,32 @@ data::Store& TestFolder::restart()
     return store();
 }
 
+data::StoreWorker& TestFolder::worker()
+{
+    if (!m_worker)
+        m_worker = std::make_unique<data::StoreWorker>(
+            std::make_unique<data::Store>(m_dir.path(), user_data_root()));
+    return *m_worker;
+}
+
+void TestFolder::settle()
+{
+    if (m_worker)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_worker->busy(), 20000);
+}
+
+data::RecordOutcome record_run(data::Store& store, const data::Learner& learner, const QString& date,
+                               const QString& study, int score, bool kaki, const QStringList& asked,
+                               const QStringList& missed)
+{
+    return store.record_run({learner, date, study, score, kaki, asked, missed});
+}
+
+QStringList told(const data::Outcome& outcome)
+{
+    return platform::told(outcome);
+}
+
 QByteArray sjis(const QString& text)
 {
     const auto bytes = data::to_cp932(text);
@@ -106,11 +136,6 @@ QWidgetList shown_windows()
 QList<int> asking_order(QList<double> draws, int count)
 {
     return data::ransu(count, [&draws] { return draws.isEmpty() ? 0.0 : draws.takeFirst(); });
-}
-
-void reset_app_state()
-{
-    data::app_state() = data::AppState{};
 }
 
 } // namespace testing

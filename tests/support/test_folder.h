@@ -3,8 +3,8 @@
 // and the per-user settings all live inside it, so a test never touches the user's real
 // files. The data store on it is made on first use.
 
-#include "data/app_state.h"
 #include "data/store.h"
+#include "data/store_worker.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -34,17 +34,27 @@ public:
     data::Store& store();
     // A new store, as a new start of the program would make it.
     data::Store& restart();
+    // The store's thread, on a store of its own on this folder, as the program runs it.
+    data::StoreWorker& worker();
+    // Waits until every operation asked of the worker has been answered.
+    void settle();
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<data::Store> m_store;
+    std::unique_ptr<data::StoreWorker> m_worker;
 };
+
+// Records a run as the navigator records one, with the answers it asked and missed.
+data::RecordOutcome record_run(data::Store& store, const data::Learner& learner, const QString& date,
+                               const QString& study, int score, bool kaki = false,
+                               const QStringList& asked = {}, const QStringList& missed = {});
+
+// What the user is told of an outcome.
+QStringList told(const data::Outcome& outcome);
 
 // Code page 932 bytes of a text written in the test source as UTF-8.
 QByteArray sjis(const QString& text);
-
-// Puts the shared state back to its state before start-up.
-void reset_app_state();
 
 // Deletes every top-level window, so that the windows one test opened never reach the next.
 void delete_all_windows();
