@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -91,6 +92,10 @@ private slots:
     void learners_added_elsewhere_are_kept();
     void temporary_files_removed_at_start();
     void an_ordinary_start_writes_nothing();
+
+    void busy_lock_keeps_the_run_until_it_frees();
+    void run_left_pending_is_recorded_by_the_next_start();
+    void pending_runs_of_another_copy_are_recorded_once();
 
     void tally_goes_with_the_records_and_the_learner();
     void damaged_tally_is_kept_aside_data();
@@ -417,6 +422,118 @@ void tst_store::an_ordinary_start_writes_nothing()
     QVERIFY(dir.restart().maintain().notes.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
     QCOMPARE(QFileInfo(dir.path()).lastModified(), changed);
+}
+
+namespace {
+
+// The lock as another copy holds it while it changes a file.
+std::unique_ptr<QLockFile> hold_lock(const TestFolder& dir)
+{
+    auto lock = std::make_unique<QLockFile>(dir.file("kanji3.lock"));
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
+}
+
+const QString kPendingFile = QStringLiteral("kanji3.koko.pending");
+
+data::RunRecord run_of(const QString& study, int score)
+{
+    return {std::nullopt, QStringLiteral("26/12/20"), study, score, true, {"湖", "池"}, {"池"}};
+}
+
+} // namespace
+
+// While another copy holds the lock, the run is kept in this computer's file of pending
+// runs first, and the window is told that it waits; once the lock frees it is recorded,
+// with its tally, and the pending file goes.
+void tst_store::busy_lock_keeps_the_run_until_it_frees()
+{
+    TestFolder dir;
+    dir.write(kShared, records_file(2));
+    data::Store store(dir.path(), dir.user_data_root(), QStringLiteral("koko"));
+    auto held = hold_lock(dir);
+    QVERIFY(held);
+    data::PendingRead kept_meanwhile;
+    const data::Wait wait{[&] {
+                              kept_meanwhile = data::parse_pending(data::read_text_file(dir.file(kPendingFile)));
+                              held.reset();
+                          },
+                          {}};
+    const data::RecordOutcome recorded = store.record_run(run_of("かく,a", 7), wait);
+    QCOMPARE(kept_meanwhile.state, data::FileState::Ok);
+    QCOMPARE(kept_meanwhile.runs.size(), 1);
+    QCOMPARE(kept_meanwhile.runs[0].run, run_of("かく,a", 7));
+    QCOMPARE(recorded.kind, data::RecordOutcome::Kind::Kept);
+    QVERIFY(recorded.done);
+    QVERIFY(recorded.notes.isEmpty());
+    QCOMPARE(recorded.target->index, 2);
+    QCOMPARE(dir.read(kShared), records_file(2).replace("2\r\n", "3\r\n")
+                                    + sjis("\"\"\r\n\"26/12/20\"\r\n\"２年\"\r\n\"かく,a\"\r\n\"70点\"\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0\r\n\"池\",1,1,0,0\r\n"));
+    QVERIFY(!dir.exists(kPendingFile));
+}
+
+// The program ends while its run waits for the lock: the run stays in the pending file, and
+// the next start of any copy, on any computer, records it, exactly once.
+void tst_store::run_left_pending_is_recorded_by_the_next_start()
+{
+    TestFolder dir;
+    dir.write(kShared, records_file(2));
+    auto held = hold_lock(dir);
+    QVERIFY(held);
+    {
+        data::Store store(dir.path(), dir.user_data_root(), QStringLiteral("koko"));
+        bool waiting = false;
+        const data::RecordOutcome pending =
+            store.record_run(run_of("かく,a", 7), {[&] { waiting = true; }, [&] { return waiting; }});
+        QCOMPARE(pending.kind, data::RecordOutcome::Kind::Pending);
+        QVERIFY(!pending.done);
+        QVERIFY(told(pending).join(u'\r').contains(QStringLiteral("あとで記録します")));
+    }
+    QCOMPARE(dir.read(kShared), records_file(2));
+    QVERIFY(dir.exists(kPendingFile));
+    held.reset();
+
+    data::Store other(dir.path(), dir.user_data_root(), QStringLiteral("yoso"));
+    QVERIFY(other.maintain().done);
+    const QList<data::Record> records = other.read_results(std::nullopt).records;
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[2][data::kStudy], QStringLiteral("かく,a"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0\r\n\"池\",1,1,0,0\r\n"));
+    QVERIFY(!dir.exists(kPendingFile));
+    QVERIFY(other.maintain().done);
+    QCOMPARE(other.read_results(std::nullopt).records.size(), 3);
+}
+
+// Another copy takes the lock first and records this copy's pending run with its own: the
+// run is recorded once, and this copy still gives the name to its own record.
+void tst_store::pending_runs_of_another_copy_are_recorded_once()
+{
+    TestFolder dir;
+    data::Store mine(dir.path(), dir.user_data_root(), QStringLiteral("koko"));
+    data::Store theirs(dir.path(), dir.user_data_root(), QStringLiteral("yoso"));
+    auto held = hold_lock(dir);
+    QVERIFY(held);
+    data::RecordOutcome their_run;
+    const data::Wait wait{[&] {
+                              held.reset();
+                              their_run = theirs.record_run(run_of("よむ,b", 9));
+                          },
+                          {}};
+    const data::RecordOutcome my_run = mine.record_run(run_of("かく,a", 7), wait);
+    QCOMPARE(their_run.kind, data::RecordOutcome::Kind::Kept);
+    QCOMPARE(my_run.kind, data::RecordOutcome::Kind::Kept);
+    const QList<data::Record> records = mine.read_results(std::nullopt).records;
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[0][data::kStudy], QStringLiteral("かく,a"));
+    QCOMPARE(records[1][data::kStudy], QStringLiteral("よむ,b"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",2,0,0,0\r\n\"池\",2,2,0,0\r\n"));
+    QVERIFY(!dir.exists(kPendingFile));
+    QVERIFY(mine.rename_record(std::nullopt, *my_run.target, "たろう", "３年").done);
+    const QList<data::Record> named = mine.read_results(std::nullopt).records;
+    QCOMPARE(named[0][data::kName], QStringLiteral("たろう"));
+    QCOMPARE(named[1][data::kName], QString());
 }
 
 // Each recorded run counts its answers in the tally of its learner, beside the results; the
