@@ -16,8 +16,8 @@ settings_loose='"C:\\kanji\\3nen", "ＭＳ ゴシック" ,#true#,#TRUE#\n'
 learners=' 2 \r\nたろう\r\nはなこ\r\n'
 results='"かく,みずうみ","12/20/2026",100,"たろう",3\r\n"よむ,ふかい","12/21/2026",-10,"",0\r\n'
 
-mkdir -p record_form cp932 data_file problem_file settings_file results_file learner_list tally_file
-rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/* results_file/* learner_list/* tally_file/*
+mkdir -p record_form cp932 data_file problem_file settings_file results_file learner_list tally_file pending_file
+rm -f record_form/* cp932/* data_file/* problem_file/* settings_file/* results_file/* learner_list/* tally_file/* pending_file/*
 
 printf "$full_set" | sjis > problem_file/full_set.ka3
 printf "$short_set" | sjis > problem_file/short_set.ka3
@@ -61,6 +61,10 @@ printf ' 5 \r\nたろう\r\nはなこ\r\nＡさん\r\nｹﾝｼﾞ\r\n山田　�
 printf '0\r\n' | sjis > tally_file/empty.kan
 printf '3\r\n"湖",3,1,2,0\r\n"汽車",0,0,4,4\r\n"池",10,10,0,0\r\n' | sjis > tally_file/three.kan
 printf '2\r\n"湖",1,2,0,0\r\n"池",1,0,0,0\r\n' | sjis > tally_file/more_missed.kan
+
+# Runs waiting to be recorded, as a copy keeps them while another holds the lock.
+printf '0\r\n' | sjis > pending_file/empty.pending
+printf '2\r\n"0123456789abcdef0123456789abcdef",#FALSE#,"","26/12/20","かく,01がっこう",7,#TRUE#,3,"湖","池","坂",1,"池"\r\n"fedcba9876543210fedcba9876543210",#TRUE#,"たろう","26/12/21","よむ,05たべもの",10,#FALSE#,1,"汽車",0\r\n' | sjis > pending_file/two.pending
 
 # Sound files: the starts of the two shipped ones (the reader takes a data chunk cut short).
 mkdir -p wave_file

@@ -12,7 +12,7 @@
 
 #include <limits>
 
-class FuzzFixturesTest : public QObject {
+class tst_fuzz_fixtures : public QObject {
     Q_OBJECT
 private slots:
     void every_kept_input_holds_data();
@@ -36,7 +36,7 @@ QDir fuzz_dir(const char* sub)
 
 } // namespace
 
-void FuzzFixturesTest::every_kept_input_holds_data()
+void tst_fuzz_fixtures::every_kept_input_holds_data()
 {
     QTest::addColumn<int>("target");
     QTest::addColumn<QString>("path");
@@ -56,7 +56,7 @@ void FuzzFixturesTest::every_kept_input_holds_data()
     }
 }
 
-void FuzzFixturesTest::every_kept_input_holds()
+void tst_fuzz_fixtures::every_kept_input_holds()
 {
     QFETCH(int, target);
     QFETCH(QString, path);
@@ -67,7 +67,7 @@ void FuzzFixturesTest::every_kept_input_holds()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
-void FuzzFixturesTest::fixtures_belong_to_a_target()
+void tst_fuzz_fixtures::fixtures_belong_to_a_target()
 {
     QStringList names;
     for (const fuzz::Target& t : fuzz::targets())
@@ -77,7 +77,7 @@ void FuzzFixturesTest::fixtures_belong_to_a_target()
             QVERIFY2(names.contains(dir), qPrintable(dir + QStringLiteral(" is no fuzz target")));
 }
 
-void FuzzFixturesTest::one_way_characters_are_refused_data()
+void tst_fuzz_fixtures::one_way_characters_are_refused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("first_bad");
@@ -86,7 +86,7 @@ void FuzzFixturesTest::one_way_characters_are_refused_data()
     QTest::addRow("overline") << QStringLiteral("\u203Eあ") << 0;
 }
 
-void FuzzFixturesTest::one_way_characters_are_refused()
+void tst_fuzz_fixtures::one_way_characters_are_refused()
 {
     QFETCH(QString, text);
     QFETCH(int, first_bad);
@@ -95,7 +95,7 @@ void FuzzFixturesTest::one_way_characters_are_refused()
     QCOMPARE(data::text_fault(text), data::TextFault::NotCp932);
 }
 
-void FuzzFixturesTest::look_alikes_are_stored_as_the_code_page_form()
+void tst_fuzz_fixtures::look_alikes_are_stored_as_the_code_page_form()
 {
     // The em dash that other systems' input methods give for the code page's horizontal bar.
     const auto bytes = data::to_cp932(QStringLiteral("あ\u2014い"));
@@ -105,7 +105,7 @@ void FuzzFixturesTest::look_alikes_are_stored_as_the_code_page_form()
     QCOMPARE(data::to_cp932(QStringLiteral("\\~")), QByteArray("\\~"));
 }
 
-void FuzzFixturesTest::integers_at_the_limits_read_back_data()
+void tst_fuzz_fixtures::integers_at_the_limits_read_back_data()
 {
     QTest::addColumn<qint64>("value");
     QTest::addRow("largest") << std::numeric_limits<qint64>::max();
@@ -113,7 +113,7 @@ void FuzzFixturesTest::integers_at_the_limits_read_back_data()
     QTest::addRow("nineteen digits") << qint64(-9012966588146875699);
 }
 
-void FuzzFixturesTest::integers_at_the_limits_read_back()
+void tst_fuzz_fixtures::integers_at_the_limits_read_back()
 {
     QFETCH(qint64, value);
     data::RecordWriter writer;
@@ -126,7 +126,7 @@ void FuzzFixturesTest::integers_at_the_limits_read_back()
     QVERIFY(reader.at_end());
 }
 
-void FuzzFixturesTest::integer_beyond_64_bits_is_damage()
+void tst_fuzz_fixtures::integer_beyond_64_bits_is_damage()
 {
     data::RecordReader reader(QStringLiteral("9223372036854775808,-99999999999999999999,0000000000000000000007"));
     QVERIFY(!reader.integer());
@@ -134,7 +134,7 @@ void FuzzFixturesTest::integer_beyond_64_bits_is_damage()
     QCOMPARE(reader.integer(), std::optional<qint64>(7));
 }
 
-void FuzzFixturesTest::unclosed_quote_is_passed_over()
+void tst_fuzz_fixtures::unclosed_quote_is_passed_over()
 {
     data::RecordReader damaged_last(QStringLiteral("\"app_path\",\"ＭＳ 明朝,#FALSE#\r\n"));
     QCOMPARE(damaged_last.text(), std::optional<QString>(QStringLiteral("app_path")));
@@ -148,5 +148,5 @@ void FuzzFixturesTest::unclosed_quote_is_passed_over()
     QVERIFY(damaged_first.at_end());
 }
 
-QTEST_GUILESS_MAIN(FuzzFixturesTest)
+QTEST_GUILESS_MAIN(tst_fuzz_fixtures)
 #include "tst_fuzz_fixtures.moc"
