@@ -5,7 +5,7 @@
 #include "platform/look.h"
 #include "platform/services.h"
 #include "platform/wording.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -80,7 +80,7 @@ void frmsiyousya::build_controls()
 
     auto make_button = [area](const char* name, const QString& caption, const QString& tip,
                               QColor face, const QFont& font) {
-        auto* button = new widgets::GraphicalButton(caption, area, face);
+        auto* button = new platform::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         button->setAutoDefault(false);

@@ -7,7 +7,7 @@
 #include "platform/services.h"
 #include "platform/wording.h"
 #include "widgets/input_method_guard.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QDir>
 #include <QKeyEvent>
@@ -209,7 +209,7 @@ void frmmondai::build_controls()
     };
     auto make_button = [area](const char* name, const QString& caption, const QString& tip,
                               QColor face) {
-        auto* button = face.isValid() ? new widgets::GraphicalButton(caption, area, face)
+        auto* button = face.isValid() ? new platform::GraphicalButton(caption, area, face)
                                       : new QPushButton(caption, area);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);

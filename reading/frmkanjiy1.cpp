@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "widgets/input_method_guard.h"
 #include "widgets/sentence.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -128,7 +128,7 @@ void frmkanjiy1::build_controls()
     };
     auto make_button = [this, area](const char* name, const QString& caption, QColor face,
                                     void (frmkanjiy1::*handler)()) {
-        auto* button = new widgets::GraphicalButton(caption, area, face);
+        auto* button = new platform::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(platform::face(platform::kGothic, 0, true));
         connect(button, &QPushButton::clicked, this, handler);
@@ -201,7 +201,7 @@ void frmkanjiy1::build_controls()
 void frmkanjiy1::build_keyboard(QWidget* board)
 {
     for (int i = 0; i < reading::kKeyCount; ++i) {
-        auto* key = new widgets::GraphicalButton(QString(), board, Qt::white);
+        auto* key = new platform::GraphicalButton(QString(), board, Qt::white);
         key->setObjectName(QStringLiteral("lbl1(%1)").arg(i));
         // A thin edge: the kana nearly fill their keys, and a wider one would cut into the
         // voicing marks at the top and right of the glyphs.

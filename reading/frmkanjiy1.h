@@ -20,10 +20,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace widgets {
-class GraphicalButton;
-class InputMethodGuard;
-} // namespace widgets
+namespace platform { class GraphicalButton; }
+namespace widgets { class InputMethodGuard; }
 
 class frmkanjiy1 : public QMainWindow {
     Q_OBJECT
@@ -73,7 +71,7 @@ private:
     QLabel* lblmaru = nullptr;
     QPushButton* cmdmodoru = nullptr;
     std::array<QLabel*, 10> lblten{};
-    std::array<widgets::GraphicalButton*, reading::kKeyCount> lbl1{};
+    std::array<platform::GraphicalButton*, reading::kKeyCount> lbl1{};
 
     // The entry as the computer's input method types into it.
     widgets::InputMethodGuard* m_input_method = nullptr;

@@ -9,7 +9,7 @@
 #include "platform/wording.h"
 #include "records/frmnigate.h"
 #include "widgets/results_grid.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -97,7 +97,7 @@ void frmkekka::build_controls()
 
     auto* grades = new QButtonGroup(this);
     for (int i = 0; i < int(op1.size()); ++i) {
-        auto* option = new widgets::GraphicalButton(QString(), area, QColor(255, 0, 255));
+        auto* option = new platform::GraphicalButton(QString(), area, QColor(255, 0, 255));
         option->setObjectName(QStringLiteral("op1(%1)").arg(i));
         option->setCheckable(true);
         option->setAutoDefault(false);
@@ -109,7 +109,7 @@ void frmkekka::build_controls()
 
     auto make_button = [this, area](const char* name, const QString& caption, QColor face,
                                     void (frmkekka::*handler)()) {
-        auto* button = new widgets::GraphicalButton(caption, area, face);
+        auto* button = new platform::GraphicalButton(caption, area, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setFont(platform::face(platform::kPGothic, 9));
         connect(button, &QPushButton::clicked, this, handler);

@@ -1,7 +1,7 @@
 #include "records/frmnigate.h"
 
 #include "platform/look.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     kinds->addWidget(lbldrill);
     auto* group = new QButtonGroup(this);
     auto make_option = [&](const char* name, const QString& caption) {
-        auto* option = new widgets::GraphicalButton(caption, this, QColor(0, 255, 255));
+        auto* option = new platform::GraphicalButton(caption, this, QColor(0, 255, 255));
         option->setObjectName(QString::fromLatin1(name));
         option->setCheckable(true);
         option->setAutoDefault(false);
@@ -92,7 +92,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     layout->addLayout(kinds);
 
     auto* buttons = new QHBoxLayout;
-    auto* cmdrensyu = new widgets::GraphicalButton(QStringLiteral("にがてなかんじをれんしゅう"), this,
+    auto* cmdrensyu = new platform::GraphicalButton(QStringLiteral("にがてなかんじをれんしゅう"), this,
                                                    QColor(255, 255, 0));
     cmdrensyu->setObjectName(QStringLiteral("cmdrensyu"));
     cmdrensyu->setEnabled(!weak.isEmpty());
@@ -101,7 +101,7 @@ frmnigate::frmnigate(const QList<data::TallyEntry>& weak, QWidget* parent) : QDi
     cmdrensyu->setFont(platform::face(platform::kPGothic, 12, true));
     cmdrensyu->setMinimumWidth(QFontMetrics(cmdrensyu->font()).horizontalAdvance(cmdrensyu->text()) + 32);
     connect(cmdrensyu, &QPushButton::clicked, this, &frmnigate::cmdrensyu_click);
-    auto* cmdtojiru = new widgets::GraphicalButton(QStringLiteral("とじる"), this, QColor(0, 255, 0));
+    auto* cmdtojiru = new platform::GraphicalButton(QStringLiteral("とじる"), this, QColor(0, 255, 0));
     cmdtojiru->setObjectName(QStringLiteral("cmdtojiru"));
     cmdtojiru->setAutoDefault(false);
     cmdtojiru->setMinimumSize(kOptionSize.width(), kButtonHeight);

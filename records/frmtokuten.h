@@ -5,7 +5,11 @@
 // navigator records the run; while the record waits for another copy of the program, a
 // small line says so.
 
+#include "platform/controls.h"
+
 #include <QMainWindow>
+
+#include <span>
 
 class QLabel;
 class QPushButton;
@@ -39,8 +43,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static std::span<const platform::Control<frmtokuten>> controls();
     void build_controls();
     void place_parts(QSize inner);
+    void end_program();
 
     QPushButton* cmdkekka = nullptr;
     QPushButton* cmdmatigai = nullptr;

@@ -6,7 +6,7 @@
 #include "platform/services.h"
 #include "title/frmfile.h"
 #include "widgets/file_widgets.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -97,7 +97,7 @@ void frmhyosi::build_controls()
 
     auto make_button = [area](const char* name, const QString& caption, QColor face,
                               QColor text = QColor(0, 0, 0)) {
-        auto* button = new widgets::GraphicalButton(caption, area, face, text);
+        auto* button = new platform::GraphicalButton(caption, area, face, text);
         button->setObjectName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::StrongFocus);
         return button;

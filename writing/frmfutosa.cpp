@@ -2,7 +2,7 @@
 
 #include "platform/layout.h"
 #include "platform/look.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QButtonGroup>
 #include <QIcon>
@@ -10,18 +10,29 @@
 
 namespace {
 
-// Places in twips: width, height, left, top.
-constexpr platform::LayoutRow kLayout[] = {
-    {"Option1", 1935, 495, 240, 240},  {"Option2", 1935, 495, 240, 720},
-    {"Option3", 1935, 495, 240, 1200}, {"Option4", 1935, 495, 240, 1680},
-    {"Option5", 1935, 495, 240, 2160}, {"Command1", 1455, 495, 480, 2880},
-};
 constexpr int kWidthTwips = 2460;
 constexpr int kHeightTwips = 3450;
 constexpr int kNormalWidth = 2;
-
+constexpr platform::Colour kYellow = platform::rgb(255, 255, 0);
 
 } // namespace
+
+// Places in twips: width, height, left, top.
+std::span<const platform::Control<frmfutosa>> frmfutosa::controls()
+{
+    using platform::Kind;
+    static const platform::Type option{&platform::kPGothic, 14.25f, true};
+    static const platform::Control<frmfutosa> table[] = {
+        {.name = "Option1", .kind = Kind::Option, .place = {1935, 495, 240, 240}, .caption = u"もっとほそい", .face = kYellow, .type = option},
+        {.name = "Option2", .kind = Kind::Option, .place = {1935, 495, 240, 720}, .caption = u"ほそい", .face = kYellow, .type = option},
+        {.name = "Option3", .kind = Kind::Option, .place = {1935, 495, 240, 1200}, .caption = u"ふつう", .face = kYellow, .type = option},
+        {.name = "Option4", .kind = Kind::Option, .place = {1935, 495, 240, 1680}, .caption = u"ふとい", .face = kYellow, .type = option},
+        {.name = "Option5", .kind = Kind::Option, .place = {1935, 495, 240, 2160}, .caption = u"もっとふとい", .face = kYellow, .type = option},
+        {.name = "Command1", .kind = Kind::PlainButton, .place = {1455, 495, 480, 2880}, .caption = u"OK",
+         .tip = u"太さをえらんだらおしてね", .type = {&platform::kPGothic, 15.75f, true}, .clicked = &QDialog::accept},
+    };
+    return table;
+}
 
 frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
 {
@@ -32,28 +43,16 @@ frmfutosa::frmfutosa(QWidget* parent) : QDialog(parent)
     setWindowIcon(platform::picture_icon(QStringLiteral(":/writing/futosa")));
     setFixedSize(platform::twips(kWidthTwips, kHeightTwips));
 
-    static const char* const names[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
-    static const char16_t* const captions[] = {u"もっとほそい", u"ほそい", u"ふつう", u"ふとい",
-                                               u"もっとふとい"};
+    platform::build(*this, this, controls());
     m_group = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
-        auto* button = new widgets::GraphicalButton(QString::fromUtf16(captions[i]), this,
-                                                    QColor(255, 255, 0));
-        button->setObjectName(QString::fromLatin1(names[i]));
-        button->setCheckable(true);
-        button->setAutoDefault(false);
-        button->setFont(platform::face(platform::kPGothic, 14.25, true));
-        m_group->addButton(button, i);
-        connect(button, &QPushButton::clicked, this, [this, i] { select_option(i); });
+        auto* option = platform::control_as<QPushButton>(this, controls()[i].name);
+        option->setAutoDefault(false);
+        m_group->addButton(option, i);
+        connect(option, &QPushButton::clicked, this, [this, i] { select_option(i); });
     }
-
-    auto* Command1 = new QPushButton(QStringLiteral("OK"), this);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setFont(platform::face(platform::kPGothic, 15.75, true));
-    Command1->setToolTip(QStringLiteral("太さをえらんだらおしてね"));
-    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
-
-    platform::apply_layout(this, platform::kPixelsPerTwip, kLayout);
+    // The dialog's type is of design size, not scaled with its twips.
+    platform::lay_out(this, platform::kPixelsPerTwip, controls(), {.type_scale = 1});
     // Every opening starts centred with "ふつう" chosen.
     platform::place_centred(this);
     select_option(kNormalWidth);

@@ -3,7 +3,11 @@
 // "もっとふとい". However it closes, the width chosen last (chosen()) is the board's width
 // from then on; every opening starts on "ふつう".
 
+#include "platform/controls.h"
+
 #include <QDialog>
+
+#include <span>
 
 class QButtonGroup;
 class QPushButton;
@@ -17,6 +21,7 @@ public:
     int chosen() const { return m_chosen; }
 
 private:
+    static std::span<const platform::Control<frmfutosa>> controls();
     // Selecting an option from code counts as a click on it.
     void select_option(int index);
 

@@ -7,7 +7,7 @@
 #include "widgets/sentence.h"
 #include "writing/drill_aids.h"
 #include "writing/frmfutosa.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -189,7 +189,7 @@ void frmkanjik::build_controls()
 
     auto make_button = [this](QWidget* parent, const char* name, const QColor& face,
                               const QString& tip, auto handler) {
-        auto* button = new widgets::GraphicalButton(QString(), parent, face);
+        auto* button = new platform::GraphicalButton(QString(), parent, face);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(tip);
         connect(button, &QPushButton::clicked, this, handler);

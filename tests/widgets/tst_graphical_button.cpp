@@ -2,7 +2,7 @@
 // their own colour, the caption grey while disabled, at one and two device pixels a pixel.
 
 #include "tests/support/offscreen_main.h"
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QImage>
 #include <QtTest>
@@ -70,7 +70,7 @@ void tst_graphical_button::edges()
     QFETCH(QColor, top_left);
     QFETCH(QColor, bottom_right);
 
-    widgets::GraphicalButton button(QString(), nullptr, kFace);
+    platform::GraphicalButton button(QString(), nullptr, kFace);
     button.set_thin_edges(thin);
     button.resize(40, 30);
     if (state == State::Pressed)
@@ -95,7 +95,7 @@ void tst_graphical_button::edges()
 void tst_graphical_button::disabled_caption_is_grey()
 {
     const auto caption_colours = [](bool enabled) {
-        widgets::GraphicalButton button(QStringLiteral("■■"), nullptr, kFace, QColor(255, 0, 0));
+        platform::GraphicalButton button(QStringLiteral("■■"), nullptr, kFace, QColor(255, 0, 0));
         button.setFont(QFont(QStringLiteral("Sans"), 14));
         button.resize(80, 40);
         button.setEnabled(enabled);

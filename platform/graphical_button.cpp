@@ -1,9 +1,9 @@
-#include "widgets/graphical_button.h"
+#include "platform/graphical_button.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
 
-namespace widgets {
+namespace platform {
 namespace {
 
 constexpr int kRaisedEdge = 2;
@@ -84,4 +84,4 @@ void GraphicalButton::paintEvent(QPaintEvent*)
     style()->drawControl(QStyle::CE_PushButtonLabel, &option, &p, this);
 }
 
-} // namespace widgets
+} // namespace platform

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QPushButton>
 
-namespace widgets {
+namespace platform {
 
 class GraphicalButton : public QPushButton {
 public:
@@ -32,4 +32,4 @@ private:
     bool m_thin = false;
 };
 
-} // namespace widgets
+} // namespace platform
