@@ -21,15 +21,6 @@ namespace {
 constexpr int kWidthTwips = 6840;
 constexpr int kHeightTwips = 3690;
 
-// Design values in twips: width, height, left, top.
-constexpr platform::LayoutRow kLayout[] = {
-    {"Option1", 2055, 495, 240, 120},  {"Option2", 2055, 495, 2400, 120},
-    {"Option3", 2055, 495, 4560, 120}, {"Text1", 3255, 495, 240, 720},
-    {"cmddel", 2055, 495, 4560, 720},  {"List1", 2535, 1950, 480, 1320},
-    {"Command2", 2295, 1575, 3960, 1560},
-    {"lblmatu", 6360, 330, 240, 3330},
-};
-
 const QString kRefusedTitle = QStringLiteral("名前を変える。");
 const QString kTitle = QStringLiteral("学習者を決めよう");
 
@@ -49,8 +40,7 @@ frmsiyousya::frmsiyousya(const QStringList& names, QWidget* parent) : QDialog(pa
 
     build_controls();
     build_menus();
-    QWidget* area = platform::control(this, "area");
-    platform::apply_layout(area, platform::kPixelsPerTwip, kLayout);
+    platform::lay_out(platform::control(this, "area"), platform::kPixelsPerTwip, controls(), {.type_scale = 1});
 
     // Opening: centred, the list as it was read; everyone together, or the first learner
     // chosen when there are learners.
@@ -69,6 +59,38 @@ frmsiyousya::frmsiyousya(const QStringList& names, QWidget* parent) : QDialog(pa
     }
 }
 
+// Places in twips: width, height, left, top; the type at its design size.
+std::span<const platform::Control<frmsiyousya>> frmsiyousya::controls()
+{
+    using platform::Kind;
+    using platform::rgb;
+    using platform::keep;
+    static const platform::Type option{&platform::kMincho, 12};
+    static const platform::Type entry{&platform::kMincho, 15.75f};
+    static const platform::Control<frmsiyousya> table[] = {
+        {.name = "Option1", .kind = Kind::Option, .place = {2055, 495, 240, 120}, .caption = u"みんなで学習する",
+         .tip = u"いろいろな人が自由にするとき", .face = rgb(0, 255, 255), .type = option, .keep = &keep<&frmsiyousya::Option1>},
+        {.name = "Option2", .kind = Kind::Option, .place = {2055, 495, 2400, 120}, .caption = u"学習者をえらぶ",
+         .tip = u"自分だけの学習の記録をつけるとき", .face = rgb(0, 255, 255), .type = option, .keep = &keep<&frmsiyousya::Option2>},
+        {.name = "Option3", .kind = Kind::Option, .place = {2055, 495, 4560, 120}, .caption = u"新しい学習者",
+         .tip = u"学習者が新しくなるとき", .face = rgb(0, 255, 255), .type = option, .keep = &keep<&frmsiyousya::Option3>},
+        {.name = "Text1", .kind = Kind::Box, .place = {3255, 495, 240, 720}, .accessible = u"新しい学習者の名前",
+         .type = entry, .keep = &keep<&frmsiyousya::Text1>},
+        {.name = "cmddel", .kind = Kind::Button, .place = {2055, 495, 4560, 720}, .caption = u"学習者を消す",
+         .tip = u"学習者を消します。", .face = rgb(255, 0, 255), .type = option, .clicked = &frmsiyousya::cmddel_click,
+         .keep = &keep<&frmsiyousya::cmddel>},
+        {.name = "List1", .kind = Kind::Made, .place = {2535, 1950, 480, 1320}, .accessible = u"学習者", .type = entry,
+         .keep = &keep<&frmsiyousya::List1>, .make = [](QWidget* parent) -> QWidget* { return new QListWidget(parent); }},
+        {.name = "Command2", .kind = Kind::Button, .place = {2295, 1575, 3960, 1560}, .caption = u"決定",
+         .tip = u"学習を始めます。", .face = rgb(0, 255, 0), .type = {&platform::kMincho, 20.25f, true},
+         .clicked = &frmsiyousya::Command2_click, .keep = &keep<&frmsiyousya::Command2>},
+        // Says that a change waits for another copy of the program.
+        {.name = "lblmatu", .place = {6360, 330, 240, 3330}, .text = rgb(0, 0, 160), .type = {&platform::kPGothic, 9},
+         .keep = &keep<&frmsiyousya::lblmatu>},
+    };
+    return table;
+}
+
 void frmsiyousya::build_controls()
 {
     auto* layout = new QVBoxLayout(this);
@@ -77,61 +99,23 @@ void frmsiyousya::build_controls()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     layout->addWidget(area);
+    platform::build(*this, area, controls());
 
-    auto make_button = [area](const char* name, const QString& caption, const QString& tip,
-                              QColor face, const QFont& font) {
-        auto* button = new platform::GraphicalButton(caption, area, face);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
-        button->setAutoDefault(false);
-        button->setFont(font);
-        return button;
-    };
-    const QColor cyan(0, 255, 255);
-    const QFont option_font = platform::face(platform::kMincho, 12);
-    Option1 = make_button("Option1", QStringLiteral("みんなで学習する"),
-                          QStringLiteral("いろいろな人が自由にするとき"), cyan, option_font);
-    Option2 = make_button("Option2", QStringLiteral("学習者をえらぶ"),
-                          QStringLiteral("自分だけの学習の記録をつけるとき"), cyan, option_font);
-    Option3 = make_button("Option3", QStringLiteral("新しい学習者"),
-                          QStringLiteral("学習者が新しくなるとき"), cyan, option_font);
     auto* options = new QButtonGroup(this);
     for (QPushButton* option : {Option1, Option2, Option3}) {
-        option->setCheckable(true);
         options->addButton(option);
         connect(option, &QPushButton::clicked, this, [this, option] { select_option(option); });
     }
-
-    Text1 = new QLineEdit(area);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("新しい学習者の名前"));
-    Text1->setFont(platform::face(platform::kMincho, 15.75));
+    for (QPushButton* button : {Option1, Option2, Option3, cmddel, Command2})
+        button->setAutoDefault(false);
     Text1->hide();
     connect(Text1, &QLineEdit::textChanged, this, &frmsiyousya::Text1_change);
-
-    cmddel = make_button("cmddel", QStringLiteral("学習者を消す"), QStringLiteral("学習者を消します。"),
-                         QColor(255, 0, 255), option_font);
-    connect(cmddel, &QPushButton::clicked, this, &frmsiyousya::cmddel_click);
-
-    List1 = new QListWidget(area);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setAccessibleName(QStringLiteral("学習者"));
-    List1->setFont(platform::face(platform::kMincho, 15.75));
     List1->hide();
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             List1_click();
     });
     connect(List1, &QListWidget::itemClicked, this, &frmsiyousya::List1_click);
-
-    Command2 = make_button("Command2", QStringLiteral("決定"), QStringLiteral("学習を始めます。"),
-                           QColor(0, 255, 0), platform::face(platform::kMincho, 20.25, true));
-    connect(Command2, &QPushButton::clicked, this, &frmsiyousya::Command2_click);
-
-    lblmatu = new QLabel(area);
-    lblmatu->setObjectName(QStringLiteral("lblmatu"));
-    lblmatu->setFont(platform::face(platform::kPGothic, 9));
-    platform::set_text_colour(lblmatu, QColor(0, 0, 160));
 }
 
 void frmsiyousya::build_menus()

@@ -6,8 +6,11 @@
 // deleted). However it closes, it hands back the learner chosen (chosen).
 
 #include "data/store.h"
+#include "platform/controls.h"
 
 #include <QDialog>
+
+#include <span>
 
 class QAction;
 class QLabel;
@@ -36,6 +39,7 @@ signals:
     void chosen(const data::Learner& learner);
 
 private:
+    static std::span<const platform::Control<frmsiyousya>> controls();
     void build_controls();
     void build_menus();
 

@@ -58,6 +58,8 @@ QWidget* make_control(QWidget* area, const Row& row)
     made->setObjectName(QString::fromLatin1(row.name));
     if (row.tip)
         made->setToolTip(text_of(row.tip));
+    if (row.accessible)
+        made->setAccessibleName(text_of(row.accessible));
     if (row.type.family) {
         made->setFont(face(*row.type.family, 0, row.type.bold));
     } else if (row.type.bold) {

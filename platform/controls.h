@@ -65,6 +65,7 @@ struct Control {
     Place place = {};
     const char16_t* caption = nullptr;
     const char16_t* tip = nullptr;
+    const char16_t* accessible = nullptr;  // a name for a screen reader, where it has no caption
     Colour face = {};  // a button's face, or the background of a label or panel
     Colour text = {};  // the colour of the text
     Type type = {};
@@ -114,6 +115,7 @@ struct Row {
     Place place;
     const char16_t* caption;
     const char16_t* tip;
+    const char16_t* accessible;
     Colour face, text;
     Type type;
     Qt::Alignment align;
@@ -124,7 +126,7 @@ struct Row {
 template <class W>
 Row row_of(const Control<W>& c)
 {
-    return {c.name, c.kind, c.place, c.caption, c.tip, c.face, c.text, c.type, c.align, c.in, c.make};
+    return {c.name, c.kind, c.place, c.caption, c.tip, c.accessible, c.face, c.text, c.type, c.align, c.in, c.make};
 }
 
 // Makes the control of `row` below `area` (or its panel), with its name, caption, tip,

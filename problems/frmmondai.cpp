@@ -2,6 +2,7 @@
 
 #include "data/data_file.h"
 #include "data/settings.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -22,32 +23,6 @@ namespace {
 
 constexpr int kDesignWidth = 7185;
 constexpr int kDesignHeight = 3495;
-
-constexpr platform::LayoutRow kLayout[] = {
-    {"Label1", 1815, 375, 240, 120},
-    {"Label2", 2295, 495, 2160, 0},
-    {"cmdyomikomu", 1335, 495, 5520, 0},
-    {"Label3", 6255, 375, 120, 840},
-    {"Text1", 6855, 735, 120, 1200},
-    {"Label4", 2295, 375, 0, 2280},
-    {"Text2", 1335, 735, 2280, 2040},
-    {"Label5", 855, 495, 3840, 2280},
-    {"Text3", 495, 495, 4560, 2160},
-    {"Label6", 855, 495, 5520, 2280},
-    {"Text4", 495, 495, 6360, 2160},
-    {"cmdmodoru", 975, 495, 120, 2880},
-    {"cmdtugi", 1575, 495, 1200, 2880},
-    {"cmdkesu", 1095, 495, 2880, 2880},
-    {"cmdhozon", 1095, 495, 4200, 2880},
-    {"cmdcancel", 975, 495, 5520, 2880},
-};
-
-constexpr platform::FontSizeRow kFontSizes[] = {
-    {"Label1", 14.25f}, {"Label2", 12},    {"cmdyomikomu", 12}, {"Label3", 12},
-    {"Text1", 20.25f},  {"Label4", 14.25f}, {"Text2", 20.25f},  {"Label5", 12},
-    {"Text3", 12},      {"Label6", 12},    {"Text4", 12},       {"cmdmodoru", 12},
-    {"cmdtugi", 12},    {"cmdkesu", 12},   {"cmdhozon", 12},    {"cmdcancel", 12},
-};
 
 // The boxes' length limits.
 constexpr int kSentenceLimit = 10;
@@ -172,8 +147,7 @@ frmmondai::frmmondai(const EditorFolders& folders, QWidget* parent)
     build_controls();
     build_menus();
     centralWidget()->setFixedSize(platform::twips(kDesignWidth, kDesignHeight));
-    platform::apply_layout(centralWidget(), platform::kPixelsPerTwip, kLayout);
-    platform::apply_font_sizes(centralWidget(), 1.0f, kFontSizes);
+    platform::lay_out(centralWidget(), platform::kPixelsPerTwip, controls(), {.type_scale = 1});
     setFixedSize(sizeHint());
 
     // Opening: centred, no set read, one empty problem.
@@ -184,77 +158,78 @@ frmmondai::frmmondai(const EditorFolders& folders, QWidget* parent)
     Text1->setFocus();
 }
 
+// Places in twips; the type at its design size.
+std::span<const platform::Control<frmmondai>> frmmondai::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    using platform::rgb;
+    constexpr auto centred = Qt::AlignTop | Qt::AlignHCenter;
+    constexpr auto left = Qt::AlignTop | Qt::AlignLeft;
+    static const platform::Type text{nullptr, 12};
+    static const platform::Type sentence{&platform::kMincho, 20.25f};
+    static const platform::Control<frmmondai> table[] = {
+        {.name = "Label1", .place = {1815, 375, 240, 120}, .caption = u"第１問", .type = {nullptr, 14.25f},
+         .align = centred, .keep = &keep<&frmmondai::Label1>},
+        {.name = "Label2", .place = {2295, 495, 2160, 0}, .text = rgb(255, 0, 0), .type = text, .align = left,
+         .keep = &keep<&frmmondai::Label2>},
+        {.name = "cmdyomikomu", .kind = Kind::PlainButton, .place = {1335, 495, 5520, 0}, .caption = u"よみこむ",
+         .tip = u"今まで作った問題をよみこみます。", .type = text, .clicked = &frmmondai::cmdyomikomu_click},
+        // Each box is named by the label beside it, for a screen reader too.
+        {.name = "Label3", .place = {6255, 375, 120, 840},
+         .caption = u"問題（１０文字まで、漢字にするところはカタカナかひらがなで）", .type = text, .align = centred},
+        {.name = "Text1", .kind = Kind::Box, .place = {6855, 735, 120, 1200}, .type = sentence,
+         .keep = &keep<&frmmondai::Text1>},
+        {.name = "Label4", .place = {2295, 375, 0, 2280}, .caption = u"答え（２文字まで）", .type = {nullptr, 14.25f},
+         .align = centred},
+        {.name = "Text2", .kind = Kind::Box, .place = {1335, 735, 2280, 2040}, .type = sentence,
+         .keep = &keep<&frmmondai::Text2>},
+        {.name = "Label5", .place = {855, 495, 3840, 2280}, .caption = u"位置", .type = text, .align = centred},
+        {.name = "Text3", .kind = Kind::Box, .place = {495, 495, 4560, 2160}, .tip = u"答えが前から何文字めかを書く",
+         .type = text, .keep = &keep<&frmmondai::Text3>},
+        {.name = "Label6", .place = {855, 495, 5520, 2280}, .caption = u"文字数", .type = text, .align = left},
+        {.name = "Text4", .kind = Kind::Box, .place = {495, 495, 6360, 2160}, .tip = u"答えの文字数を書く",
+         .type = text, .keep = &keep<&frmmondai::Text4>},
+        {.name = "cmdmodoru", .kind = Kind::Button, .place = {975, 495, 120, 2880}, .caption = u"もどる",
+         .tip = u"前の問題にもどります。", .face = rgb(255, 255, 0), .type = text, .clicked = &frmmondai::cmdmodoru_click},
+        {.name = "cmdtugi", .kind = Kind::Button, .place = {1575, 495, 1200, 2880}, .caption = u"次の問題",
+         .tip = u"次の問題を作ります。", .face = rgb(255, 255, 0), .type = text, .clicked = &frmmondai::cmdtugi_click,
+         .keep = &keep<&frmmondai::cmdtugi>},
+        {.name = "cmdkesu", .kind = Kind::Button, .place = {1095, 495, 2880, 2880}, .caption = u"けす",
+         .tip = u"問題をけします。", .face = rgb(255, 255, 0), .type = text, .clicked = &frmmondai::cmdkesu_click},
+        {.name = "cmdhozon", .kind = Kind::Button, .place = {1095, 495, 4200, 2880}, .caption = u"保存する",
+         .tip = u"作った問題を保存します。", .face = rgb(0, 255, 0), .type = text, .clicked = &frmmondai::cmdhozon_click},
+        {.name = "cmdcancel", .kind = Kind::Button, .place = {975, 495, 5520, 2880}, .caption = u"表紙へ",
+         .tip = u"前の画面にもどります。", .face = rgb(0, 255, 255), .type = text, .clicked = &frmmondai::back_to_title},
+    };
+    return table;
+}
+
 void frmmondai::build_controls()
 {
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     setCentralWidget(area);
     area->setFont(platform::face(platform::kPGothic));
-    const QFont mincho = platform::face(platform::kMincho);
-
-    auto make_label = [area](const char* name, const QString& caption, bool centred) {
-        auto* label = new QLabel(caption, area);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setAlignment(Qt::AlignTop | (centred ? Qt::AlignHCenter : Qt::AlignLeft));
+    platform::build(*this, area, controls());
+    for (QLabel* label : area->findChildren<QLabel*>())
         label->setWordWrap(true);
-        return label;
-    };
-    auto make_box = [area](const char* name, int limit, const QString& tip) {
-        auto* box = new QLineEdit(area);
-        box->setObjectName(QString::fromLatin1(name));
+    const std::pair<const char*, QLineEdit*> buddies[] = {
+        {"Label3", Text1}, {"Label4", Text2}, {"Label5", Text3}, {"Label6", Text4}};
+    for (const auto& [label, box] : buddies)
+        platform::control_as<QLabel>(area, label)->setBuddy(box);
+    const std::pair<QLineEdit*, int> limits[] = {
+        {Text1, kSentenceLimit}, {Text2, kAnswerLimit}, {Text3, kNumberLimit}, {Text4, kNumberLimit}};
+    for (const auto& [box, limit] : limits) {
         box->setMaxLength(limit);
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        box->setToolTip(tip);
-        return box;
-    };
-    auto make_button = [area](const char* name, const QString& caption, const QString& tip,
-                              QColor face) {
-        auto* button = face.isValid() ? new platform::GraphicalButton(caption, area, face)
-                                      : new QPushButton(caption, area);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
-        return button;
-    };
-
-    Label1 = make_label("Label1", QStringLiteral("第１問"), true);
-    Label2 = make_label("Label2", QString(), false);
-    platform::set_text_colour(Label2, QColor(255, 0, 0));
-    QPushButton* cmdyomikomu = make_button("cmdyomikomu", QStringLiteral("よみこむ"),
-                                           QStringLiteral("今まで作った問題をよみこみます。"), QColor());
-    // Each box is named by the label beside it, for a screen reader too.
-    make_label("Label3", QStringLiteral("問題（１０文字まで、漢字にするところはカタカナかひらがなで）"), true)
-        ->setBuddy(Text1 = make_box("Text1", kSentenceLimit, QString()));
-    Text1->setFont(mincho);
-    make_label("Label4", QStringLiteral("答え（２文字まで）"), true)
-        ->setBuddy(Text2 = make_box("Text2", kAnswerLimit, QString()));
-    Text2->setFont(mincho);
-    make_label("Label5", QStringLiteral("位置"), true)
-        ->setBuddy(Text3 = make_box("Text3", kNumberLimit, QStringLiteral("答えが前から何文字めかを書く")));
-    make_label("Label6", QStringLiteral("文字数"), false)
-        ->setBuddy(Text4 = make_box("Text4", kNumberLimit, QStringLiteral("答えの文字数を書く")));
-    QPushButton* cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"),
-                                         QStringLiteral("前の問題にもどります。"), QColor(255, 255, 0));
-    cmdtugi = make_button("cmdtugi", QStringLiteral("次の問題"),
-                          QStringLiteral("次の問題を作ります。"), QColor(255, 255, 0));
+    }
     cmdtugi->setDefault(true);
-    QPushButton* cmdkesu = make_button("cmdkesu", QStringLiteral("けす"),
-                                       QStringLiteral("問題をけします。"), QColor(255, 255, 0));
-    QPushButton* cmdhozon = make_button("cmdhozon", QStringLiteral("保存する"),
-                                        QStringLiteral("作った問題を保存します。"), QColor(0, 255, 0));
     // Moving between the boxes while the input method composes keeps its text in the box it
     // was typed into, once.
     auto* input_method = new widgets::InputMethodGuard(this);
     for (QLineEdit* box : {Text1, Text2, Text3, Text4})
         input_method->watch(box);
-    QPushButton* cmdcancel = make_button("cmdcancel", QStringLiteral("表紙へ"),
-                                         QStringLiteral("前の画面にもどります。"), QColor(0, 255, 255));
-
-    connect(cmdyomikomu, &QPushButton::clicked, this, &frmmondai::cmdyomikomu_click);
-    connect(cmdmodoru, &QPushButton::clicked, this, &frmmondai::cmdmodoru_click);
-    connect(cmdtugi, &QPushButton::clicked, this, &frmmondai::cmdtugi_click);
-    connect(cmdkesu, &QPushButton::clicked, this, &frmmondai::cmdkesu_click);
-    connect(cmdhozon, &QPushButton::clicked, this, &frmmondai::cmdhozon_click);
-    connect(cmdcancel, &QPushButton::clicked, this, &frmmondai::back_to_title);
 }
 
 void frmmondai::build_menus()

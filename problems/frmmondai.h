@@ -7,10 +7,12 @@
 
 #include "data/outcome.h"
 #include "data/problem_set.h"
+#include "platform/controls.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <span>
 
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static std::span<const platform::Control<frmmondai>> controls();
     void build_controls();
     void build_menus();
 

@@ -1,5 +1,6 @@
 #include "reading/frmkanjiy1.h"
 
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -25,34 +26,14 @@ constexpr QSize kDesign(790, 573);
 constexpr int kProblemsPerRun = 10;
 constexpr int kPauseMs = 1000;
 
-constexpr platform::LayoutRow kBoardRow[] = {
-    {"picboard", 720, 203, 40, 320},
-};
 constexpr int kKeyDesignSize = 40;
 
-constexpr platform::LayoutRow kLayout[] = {
-    {"lblmondai", 600, 80, 100, 60},
-    {"Label1", 50, 50, 50, 50},
-    {"lblhinto", 100, 80, 100, 200},
-    {"txtkana", 400, 80, 200, 170},
-    {"lblkai", 150, 30, 30, 10},
-    {"cmdmodoru", 100, 50, 50, 260},
-    {"cmdtasikame", 250, 50, 150, 260},
-    {"cmdkesu", 100, 50, 400, 260},
-    {"lblmaru", 250, 250, 300, 60},
-    {"picten", 80, 250, 710, 60},
-    {"lblten(0)", 80, 25, 0, 225},
-};
-// Mark i stands this many design units above mark i - 1, mark 0 at the bottom.
+// The score marks: mark 0 at the bottom of their column, mark i this many design units
+// above mark i - 1.
+constexpr platform::Place kMarkZero{80, 25, 0, 225};
 constexpr int kMarkBottom = 225;
 constexpr int kMarkPitch = 25;
 constexpr int kFirstMarkPalette = 5;
-
-constexpr platform::FontSizeRow kFontSizes[] = {
-    {"lblmondai", 50}, {"Label1", 50},     {"txtkana", 60},  {"lblkai", 20},
-    {"lblmaru", 160},  {"cmdtasikame", 16}, {"cmdkesu", 16}, {"cmdmodoru", 16},
-    {"lblhinto", 46},
-};
 constexpr float kKeyPoints = 28;
 constexpr float kSmallKanaPoints = 20;
 constexpr float kMarkPoints = 16;
@@ -112,74 +93,64 @@ void frmkanjiy1::apply_typeface()
         platform::apply_typeface(w, m_typeface.font_name, m_typeface.font_bold, m_typeface.font_italic);
 }
 
+// Places and type in the design's units, made in this order (later ones lie in front): the
+// keyboard's board first, the overlay of the kanji last, over the sentence and the mark.
+std::span<const platform::Control<frmkanjiy1>> frmkanjiy1::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    using platform::rgb;
+    using platform::kGothic;
+    constexpr auto top_left = Qt::AlignLeft | Qt::AlignTop;
+    static const platform::Type button{&kGothic, 16, true};
+    static const platform::Control<frmkanjiy1> table[] = {
+        {.name = "picboard", .kind = Kind::Panel, .place = {720, 203, 40, 320}, .face = rgb(255, 255, 255)},
+        {.name = "lblkai", .place = {150, 30, 30, 10}, .caption = u"だい１もん", .text = rgb(0, 0, 255),
+         .type = {&kGothic, 20}, .keep = &keep<&frmkanjiy1::lblkai>},
+        // The sentence and the overlay both draw from their top-left corner, so that a caption
+        // of the overlay in the same font covers the same characters of the sentence.
+        {.name = "lblmondai", .place = {600, 80, 100, 60}, .face = rgb(255, 255, 255), .type = {nullptr, 50},
+         .align = top_left, .keep = &keep<&frmkanjiy1::lblmondai>},
+        // Centred across, drawn from the top, clear of the buttons that overlap its foot.
+        {.name = "lblhinto", .place = {100, 80, 100, 200}, .caption = u"？", .text = rgb(255, 0, 255),
+         .type = {&kGothic, 46, true}, .align = Qt::AlignHCenter | Qt::AlignTop, .keep = &keep<&frmkanjiy1::lblhinto>},
+        {.name = "txtkana", .kind = Kind::Box, .place = {400, 80, 200, 170}, .accessible = u"よみかた",
+         .type = {nullptr, 60}, .keep = &keep<&frmkanjiy1::txtkana>},
+        {.name = "lblmaru", .place = {250, 250, 300, 60}, .caption = u"○", .text = rgb(255, 0, 0),
+         .type = {&kGothic, 160}, .align = top_left, .keep = &keep<&frmkanjiy1::lblmaru>},
+        {.name = "cmdmodoru", .kind = Kind::Button, .place = {100, 50, 50, 260}, .caption = u"もどる",
+         .face = rgb(128, 128, 255), .type = button, .clicked = &frmkanjiy1::cmdmodoru_click,
+         .keep = &keep<&frmkanjiy1::cmdmodoru>},
+        {.name = "cmdtasikame", .kind = Kind::Button, .place = {250, 50, 150, 260}, .caption = u"たしかめる",
+         .face = rgb(0, 192, 192), .type = button, .clicked = &frmkanjiy1::cmdtasikame_click},
+        {.name = "cmdkesu", .kind = Kind::Button, .place = {100, 50, 400, 260}, .caption = u"けす",
+         .face = rgb(255, 128, 128), .type = button, .clicked = &frmkanjiy1::cmdkesu_click},
+        {.name = "picten", .kind = Kind::Panel, .place = {80, 250, 710, 60}},
+        {.name = "Label1", .place = {50, 50, 50, 50}, .face = rgb(128, 255, 255), .text = rgb(255, 0, 0),
+         .type = {nullptr, 50}, .align = top_left, .keep = &keep<&frmkanjiy1::Label1>},
+    };
+    return table;
+}
+
 void frmkanjiy1::build_controls()
 {
     auto* page = new QWidget(this);
     setCentralWidget(page);
-    auto* area = new QWidget(page);
-    area->setObjectName(QStringLiteral("area"));
-    m_area = area;
-    area->setFont(platform::face(platform::kPGothic));
+    m_area = new QWidget(page);
+    m_area->setObjectName(QStringLiteral("area"));
+    m_area->setFont(platform::face(platform::kPGothic));
+    platform::build(*this, m_area, controls());
+    build_keyboard(platform::control(m_area, "picboard"));
 
-    auto make_label = [area](const char* name, const QString& caption) {
-        auto* label = new QLabel(caption, area);
-        label->setObjectName(QString::fromLatin1(name));
-        return label;
-    };
-    auto make_button = [this, area](const char* name, const QString& caption, QColor face,
-                                    void (frmkanjiy1::*handler)()) {
-        auto* button = new platform::GraphicalButton(caption, area, face);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setFont(platform::face(platform::kGothic, 0, true));
-        connect(button, &QPushButton::clicked, this, handler);
-        return button;
-    };
-
-    auto* picboard = new QWidget(area);
-    picboard->setObjectName(QStringLiteral("picboard"));
-    platform::set_colours(picboard, Qt::black, Qt::white);
-    build_keyboard(picboard);
-
-    lblkai = make_label("lblkai", QStringLiteral("だい１もん"));
-    lblkai->setFont(platform::face(platform::kGothic));
-    platform::set_text_colour(lblkai, QColor(0, 0, 255));
-
-    // The sentence and the overlay both draw from their top-left corner, so that a caption
-    // of the overlay in the same font covers the same characters of the sentence.
-    lblmondai = make_label("lblmondai", QString());
-    lblmondai->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    platform::set_colours(lblmondai, Qt::black, Qt::white);
-
-    lblhinto = make_label("lblhinto", QStringLiteral("？"));
-    // Centred across, drawn from the top, clear of the buttons that overlap its foot.
-    lblhinto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblhinto->setFont(platform::face(platform::kGothic, 0, true));
-    platform::set_text_colour(lblhinto, QColor(255, 0, 255));
     lblhinto->installEventFilter(this);
-
-    txtkana = new QLineEdit(area);
-    txtkana->setObjectName(QStringLiteral("txtkana"));
-    txtkana->setAccessibleName(QStringLiteral("よみかた"));
     m_input_method = new widgets::InputMethodGuard(this);
     m_input_method->watch(txtkana);
     txtkana->setFrame(false);
     txtkana->setMaxLength(std::numeric_limits<int>::max());
-
-    lblmaru = make_label("lblmaru", QStringLiteral("○"));
-    lblmaru->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblmaru->setFont(platform::face(platform::kGothic));
-    platform::set_text_colour(lblmaru, QColor(255, 0, 0));
     lblmaru->hide();
-
-    cmdmodoru = make_button("cmdmodoru", QStringLiteral("もどる"), QColor(128, 128, 255),
-                            &frmkanjiy1::cmdmodoru_click);
     cmdmodoru->setEnabled(false);
-    make_button("cmdtasikame", QStringLiteral("たしかめる"), QColor(0, 192, 192),
-                &frmkanjiy1::cmdtasikame_click);
-    make_button("cmdkesu", QStringLiteral("けす"), QColor(255, 128, 128), &frmkanjiy1::cmdkesu_click);
 
-    auto* picten = new QWidget(area);
-    picten->setObjectName(QStringLiteral("picten"));
+    QWidget* picten = platform::control(m_area, "picten");
     for (int i = 0; i < kProblemsPerRun; ++i) {
         auto* mark = new QLabel(picten);
         mark->setObjectName(QStringLiteral("lblten(%1)").arg(i));
@@ -191,11 +162,6 @@ void frmkanjiy1::build_controls()
         mark->hide();
         lblten[i] = mark;
     }
-
-    // Made last, so that it lies over the sentence and the result mark.
-    Label1 = make_label("Label1", QString());
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    platform::set_colours(Label1, QColor(255, 0, 0), QColor(128, 255, 255));
 }
 
 void frmkanjiy1::build_keyboard(QWidget* board)
@@ -228,7 +194,6 @@ void frmkanjiy1::build_menus()
 void frmkanjiy1::haichi()
 {
     QWidget* area = m_area;
-    platform::apply_layout(area, m_scale, kBoardRow);
     // The keys are all of the rounded key size; their positions follow the exact pitch, so
     // that the rows and columns meet edge to edge without drifting.
     const qint16 key_size = platform::placed(m_scale, kKeyDesignSize);
@@ -241,8 +206,10 @@ void frmkanjiy1::haichi()
         lbl1[i]->setEnabled(!reading::key_caption(i).isEmpty());
     kenban();
 
-    platform::apply_layout(area, m_scale, kLayout);
+    platform::lay_out(area, m_scale, controls());
 
+    platform::set_cont(lblten[0], platform::placed(m_scale, kMarkZero.width), platform::placed(m_scale, kMarkZero.height),
+                       platform::placed(m_scale, kMarkZero.left), platform::placed(m_scale, kMarkZero.top));
     const QSize mark_size = lblten[0]->size();
     for (int i = 1; i < kProblemsPerRun; ++i) {
         platform::set_cont(lblten[i], mark_size.width(), mark_size.height(), 0,
@@ -265,7 +232,7 @@ void frmkanjiy1::moji_size()
 {
     for (int i = 0; i < reading::kKeyCount; ++i)
         platform::set_point_size(lbl1[i], m_scale * (reading::key_is_small_kana(i) ? kSmallKanaPoints : kKeyPoints));
-    platform::apply_font_sizes(m_area, m_scale, kFontSizes);
+
     for (QLabel* mark : lblten)
         platform::set_point_size(mark, m_scale * kMarkPoints);
 }
@@ -295,7 +262,6 @@ void frmkanjiy1::jyunbi()
     Label1->adjustSize();
     Label1->move(widgets::span_left(lblmondai, m_run->shown_sentence(), m_run->pos()), lblmondai->y());
     Label1->show();
-    Label1->raise();
 }
 
 // The mark of a check, with the reading shown where the kanji stood.

@@ -8,12 +8,14 @@
 
 #include "data/drill.h"
 #include "data/settings.h"
+#include "platform/controls.h"
 #include "reading/kana_keyboard.h"
 
 #include <QMainWindow>
 
 #include <array>
 #include <optional>
+#include <span>
 
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static std::span<const platform::Control<frmkanjiy1>> controls();
     void build_controls();
     void build_keyboard(QWidget* board);
     void build_menus();

@@ -3,6 +3,7 @@
 #include "data/cp932.h"
 #include "data/results_chart.h"
 #include "platform/chart_plugin.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -24,20 +25,6 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-
-constexpr platform::LayoutRow kLayout[] = {
-    {"Grid1", 580, 260, 30, 80},
-    {"lblnamae", 200, 20, 50, 20},
-    {"txtnamae", 150, 20, 300, 20},
-    {"cmdkesu", 100, 40, 250, 350},
-    {"cmdok", 100, 40, 400, 350},
-    {"op1(0)", 50, 20, 50, 50},
-    {"op1(1)", 50, 20, 100, 50},
-    {"op1(2)", 50, 20, 150, 50},
-    {"op1(3)", 50, 20, 200, 50},
-    {"op1(4)", 50, 20, 250, 50},
-    {"op1(5)", 50, 20, 300, 50},
-};
 
 // Column headings, their alignment and, through the width of each heading, the column widths.
 const QString kFormat = QStringLiteral(
@@ -63,10 +50,37 @@ frmkekka::frmkekka(const ResultsShown& shown, QWidget* parent) : QDialog(parent)
     set_layout();
     set_grid();
     show_records();
-    auto* lblnamae = platform::control_as<QLabel>(this, "lblnamae");
-    lblnamae->setText(QStringLiteral("あなたの名前をかいてね。"));
     if (m_shown.learner)
         txtnamae->setText(*m_shown.learner);
+}
+
+// Places in pixels; the type at its design size.
+std::span<const platform::Control<frmkekka>> frmkekka::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    using platform::rgb;
+    static const platform::Type small{&platform::kPGothic, 9};
+    static const platform::Control<frmkekka> table[] = {
+        {.name = "Grid1", .kind = Kind::Made, .place = {580, 260, 30, 80}, .accessible = u"せいせきのひょう",
+         .type = {&platform::kGothic, 9}, .keep = &keep<&frmkekka::Grid1>,
+         .make = [](QWidget* parent) -> QWidget* { return new widgets::ResultsGrid(parent); }},
+        {.name = "lblnamae", .place = {200, 20, 50, 20}, .caption = u"あなたの名前をかいてね。", .type = small},
+        {.name = "txtnamae", .kind = Kind::Box, .place = {150, 20, 300, 20}, .type = small,
+         .keep = &keep<&frmkekka::txtnamae>},
+        {.name = "cmdkesu", .kind = Kind::Button, .place = {100, 40, 250, 350}, .caption = u"けす",
+         .face = rgb(255, 255, 0), .type = small, .clicked = &frmkekka::cmdkesu_click},
+        {.name = "cmdok", .kind = Kind::Button, .place = {100, 40, 400, 350}, .caption = u"OK",
+         .face = rgb(0, 255, 0), .type = small, .clicked = &frmkekka::cmdok_click},
+        // The school years, in the order of data::kGrades.
+        {.name = "op1(0)", .kind = Kind::Option, .place = {50, 20, 50, 50}, .face = rgb(255, 0, 255), .type = small},
+        {.name = "op1(1)", .kind = Kind::Option, .place = {50, 20, 100, 50}, .face = rgb(255, 0, 255), .type = small},
+        {.name = "op1(2)", .kind = Kind::Option, .place = {50, 20, 150, 50}, .face = rgb(255, 0, 255), .type = small},
+        {.name = "op1(3)", .kind = Kind::Option, .place = {50, 20, 200, 50}, .face = rgb(255, 0, 255), .type = small},
+        {.name = "op1(4)", .kind = Kind::Option, .place = {50, 20, 250, 50}, .face = rgb(255, 0, 255), .type = small},
+        {.name = "op1(5)", .kind = Kind::Option, .place = {50, 20, 300, 50}, .face = rgb(255, 0, 255), .type = small},
+    };
+    return table;
 }
 
 void frmkekka::build_controls()
@@ -77,48 +91,27 @@ void frmkekka::build_controls()
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("area"));
     layout->addWidget(area);
+    platform::build(*this, area, controls());
 
-    Grid1 = new widgets::ResultsGrid(area);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
-    Grid1->setFont(platform::face(platform::kGothic, 9));
-    Grid1->setAccessibleName(QStringLiteral("せいせきのひょう"));
-
-    auto* lblnamae = new QLabel(area);
-    lblnamae->setObjectName(QStringLiteral("lblnamae"));
-    lblnamae->setFont(platform::face(platform::kPGothic, 9));
+    auto* lblnamae = platform::control_as<QLabel>(area, "lblnamae");
     lblnamae->setAutoFillBackground(true);
     lblnamae->setBackgroundRole(QPalette::Base);
     lblnamae->setForegroundRole(QPalette::Text);
-
-    txtnamae = new QLineEdit(area);
-    txtnamae->setObjectName(QStringLiteral("txtnamae"));
     lblnamae->setBuddy(txtnamae);
-    txtnamae->setFont(platform::face(platform::kPGothic, 9));
 
     auto* grades = new QButtonGroup(this);
-    for (int i = 0; i < int(op1.size()); ++i) {
-        auto* option = new platform::GraphicalButton(QString(), area, QColor(255, 0, 255));
-        option->setObjectName(QStringLiteral("op1(%1)").arg(i));
-        option->setCheckable(true);
+    int i = 0;
+    for (const auto& row : controls()) {
+        if (row.kind != platform::Kind::Option)
+            continue;
+        auto* option = platform::control_as<QPushButton>(area, row.name);
         option->setAutoDefault(false);
-        option->setFont(platform::face(platform::kPGothic, 9));
         grades->addButton(option, i);
         connect(option, &QPushButton::clicked, this, [this, i] { op1_click(i); });
-        op1[i] = option;
+        op1[i++] = option;
     }
-
-    auto make_button = [this, area](const char* name, const QString& caption, QColor face,
-                                    void (frmkekka::*handler)()) {
-        auto* button = new platform::GraphicalButton(caption, area, face);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setFont(platform::face(platform::kPGothic, 9));
-        connect(button, &QPushButton::clicked, this, handler);
-        return button;
-    };
-    make_button("cmdok", QStringLiteral("OK"), QColor(0, 255, 0), &frmkekka::cmdok_click)
-        ->setDefault(true);
-    make_button("cmdkesu", QStringLiteral("けす"), QColor(255, 255, 0), &frmkekka::cmdkesu_click)
-        ->setAutoDefault(false);
+    platform::control_as<QPushButton>(area, "cmdok")->setDefault(true);
+    platform::control_as<QPushButton>(area, "cmdkesu")->setAutoDefault(false);
 }
 
 void frmkekka::build_menus()
@@ -148,7 +141,7 @@ void frmkekka::build_menus()
 
 void frmkekka::set_layout()
 {
-    platform::apply_layout(platform::control(this, "area"), 1.0f, kLayout);
+    platform::lay_out(platform::control(this, "area"), 1.0f, controls());
     for (int i = 0; i < int(op1.size()); ++i) {
         op1[i]->setText(QString::fromUtf16(data::kGrades[i]));
         op1[i]->setVisible(true);

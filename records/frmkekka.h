@@ -8,11 +8,13 @@
 #include "data/drill.h"
 #include "data/results.h"
 #include "data/tally.h"
+#include "platform/controls.h"
 
 #include <QDialog>
 
 #include <array>
 #include <optional>
+#include <span>
 
 class QLineEdit;
 class QPushButton;
@@ -56,6 +58,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static std::span<const platform::Control<frmkekka>> controls();
     void build_controls();
     void build_menus();
 

@@ -4,6 +4,7 @@
 #include "data/data_file.h"
 #include "data/settings.h"
 #include "data/text_record.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/services.h"
 #include "platform/wording.h"
@@ -16,12 +17,6 @@
 
 namespace {
 
-// Places in twips: width, height, left, top.
-constexpr platform::LayoutRow kLayout[] = {
-    {"txthenko", 3855, 375, 0, 120},      {"Drive1", 2055, 300, 60, 600},
-    {"Dir1", 1695, 2610, 2280, 600},      {"cmdhenko", 1335, 375, 360, 1200},
-    {"CMDCANCEL", 1275, 375, 360, 1800},  {"cmdmodoru", 1335, 375, 360, 2400},
-};
 constexpr int kWidthTwips = 4050;
 constexpr int kHeightTwips = 3300;
 
@@ -47,40 +42,39 @@ frmfile::frmfile(const View& view, QWidget* parent, const QStringList& volumes)
                    | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twips(kWidthTwips, kHeightTwips));
 
-    txthenko = new QLineEdit(this);
-    txthenko->setObjectName(QStringLiteral("txthenko"));
-    txthenko->setAccessibleName(QStringLiteral("問題の保存場所"));
-
-    Drive1 = new widgets::DriveList(this);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setAccessibleName(QStringLiteral("ドライブ"));
+    platform::build(*this, this, controls());
     if (!volumes.isEmpty())
         Drive1->set_volumes(volumes);
-
-    Dir1 = new widgets::FolderList(this);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setAccessibleName(QStringLiteral("フォルダ"));
-
-    auto make_button = [this](const char* name, const QString& caption, const QString& tip,
-                              void (frmfile::*handler)()) {
-        auto* button = new QPushButton(caption, this);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
+    for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handler);
-        return button;
-    };
-    make_button("cmdhenko", QStringLiteral("決定"), QStringLiteral("問題の保存場所を決定します。"),
-                &frmfile::cmdhenko_click);
-    make_button("CMDCANCEL", QStringLiteral("やめる"), QStringLiteral("やめて元にもどります。"),
-                &QDialog::reject);
-    make_button("cmdmodoru", QStringLiteral("元に戻す"), QStringLiteral("元の保存場所に戻します。"),
-                &frmfile::cmdmodoru_click);
-
-    platform::apply_layout(this, platform::kPixelsPerTwip, kLayout);
+    platform::lay_out(this, platform::kPixelsPerTwip, controls());
 
     platform::place_centred(this);
     m_current_folder = shown_folder(m_view);
+}
+
+// Places in twips: width, height, left, top.
+std::span<const platform::Control<frmfile>> frmfile::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    static const platform::Control<frmfile> table[] = {
+        {.name = "txthenko", .kind = Kind::Box, .place = {3855, 375, 0, 120}, .accessible = u"問題の保存場所",
+         .keep = &keep<&frmfile::txthenko>},
+        {.name = "Drive1", .kind = Kind::Made, .place = {2055, 300, 60, 600}, .accessible = u"ドライブ",
+         .keep = &keep<&frmfile::Drive1>,
+         .make = [](QWidget* parent) -> QWidget* { return new widgets::DriveList(parent); }},
+        {.name = "Dir1", .kind = Kind::Made, .place = {1695, 2610, 2280, 600}, .accessible = u"フォルダ",
+         .keep = &keep<&frmfile::Dir1>,
+         .make = [](QWidget* parent) -> QWidget* { return new widgets::FolderList(parent); }},
+        {.name = "cmdhenko", .kind = Kind::PlainButton, .place = {1335, 375, 360, 1200}, .caption = u"決定",
+         .tip = u"問題の保存場所を決定します。", .clicked = &frmfile::cmdhenko_click},
+        {.name = "CMDCANCEL", .kind = Kind::PlainButton, .place = {1275, 375, 360, 1800}, .caption = u"やめる",
+         .tip = u"やめて元にもどります。", .clicked = &QDialog::reject},
+        {.name = "cmdmodoru", .kind = Kind::PlainButton, .place = {1335, 375, 360, 2400}, .caption = u"元に戻す",
+         .tip = u"元の保存場所に戻します。", .clicked = &frmfile::cmdmodoru_click},
+    };
+    return table;
 }
 
 // The dialog opens on the problem folder, its drive chosen.

@@ -4,8 +4,11 @@
 // closes once its owner says the choice was kept in the settings file (folder_kept).
 
 #include "data/outcome.h"
+#include "platform/controls.h"
 
 #include <QDialog>
+
+#include <span>
 
 class QLineEdit;
 
@@ -35,6 +38,7 @@ signals:
     void folder_chosen(const QString& folder);
 
 private:
+    static std::span<const platform::Control<frmfile>> controls();
     void Drive1_change();
     void Dir1_change();
     void cmdhenko_click();

@@ -1,6 +1,7 @@
 #include "title/frmhyosi.h"
 
 #include "data/problem_set.h"
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -19,23 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr platform::LayoutRow kLayout[] = {
-    {"lbl1", 600, 40, 100, 40},
-    {"File1", 300, 350, 100, 100},
-    {"cmdok", 300, 50, 250, 450},
-    {"cmdseiseki", 150, 50, 600, 450},
-    {"cmdmondai", 150, 50, 600, 380},
-    {"imghyosi", 250, 250, 500, 100},
-    {"cmdsiyosya", 150, 50, 50, 450},
-    {"opyomi", 130, 40, 10, 10},
-    {"opkaki", 130, 40, 10, 55},
-};
-
-constexpr platform::FontSizeRow kFontSizes[] = {
-    {"lbl1", 30},     {"File1", 20},    {"cmdok", 20},  {"cmdseiseki", 20},
-    {"cmdsiyosya", 20}, {"cmdmondai", 16}, {"opyomi", 16}, {"opkaki", 16},
-};
 
 // The design's extent: 800 wide, its lowest row ending 55 units above the bottom.
 constexpr QSize kDesign(800, 555);
@@ -80,8 +64,45 @@ void frmhyosi::lay_out(QSize inner)
     inner.rheight() -= menuBar()->sizeHint().height();
     m_scale = platform::fit_scale(inner, kDesign);
     platform::place_stage(m_stage, inner, kDesign, m_scale);
-    platform::apply_layout(m_stage, m_scale, kLayout);
-    platform::apply_font_sizes(m_stage, m_scale, kFontSizes);
+    platform::lay_out(m_stage, m_scale, controls());
+}
+
+// Places and type in the design's units, made in this order (later ones lie in front).
+std::span<const platform::Control<frmhyosi>> frmhyosi::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    using platform::rgb;
+    static const platform::Control<frmhyosi> table[] = {
+        // The drill kinds: option buttons drawn as push buttons, one of them always chosen.
+        {.name = "opyomi", .kind = Kind::Option, .place = {130, 40, 10, 10}, .caption = u"よみかた",
+         .face = rgb(0, 0, 255), .text = rgb(255, 0, 0), .type = {&platform::kPGothic, 16, true},
+         .keep = &keep<&frmhyosi::opyomi>},
+        {.name = "opkaki", .kind = Kind::Option, .place = {130, 40, 10, 55}, .caption = u"かきかた",
+         .face = rgb(0, 0, 255), .text = rgb(255, 0, 0), .type = {&platform::kPGothic, 16, true},
+         .keep = &keep<&frmhyosi::opkaki>},
+        {.name = "File1", .kind = Kind::Made, .place = {300, 350, 100, 100}, .accessible = u"もんだいをえらんでね",
+         .type = {nullptr, 20}, .keep = &keep<&frmhyosi::File1>,
+         .make = [](QWidget* parent) -> QWidget* { return new widgets::FileList(parent); }},
+        {.name = "lbl1", .place = {600, 40, 100, 40}, .caption = u"もんだいをえらんでね", .text = rgb(0, 0, 255),
+         .type = {&platform::kGothic, 30, true}, .align = Qt::AlignCenter},
+        {.name = "imghyosi", .kind = Kind::Made, .place = {250, 250, 500, 100},
+         .make = [](QWidget* parent) -> QWidget* {
+             return new QSvgWidget(QStringLiteral(":/pictures/hyosi.svg"), parent);
+         }},
+        {.name = "cmdok", .kind = Kind::Button, .place = {300, 50, 250, 450}, .caption = u"がくしゅうをはじめる",
+         .face = rgb(0, 255, 0), .type = {&platform::kGothic, 20, true}, .clicked = &frmhyosi::begin_run,
+         .keep = &keep<&frmhyosi::cmdok>},
+        {.name = "cmdsiyosya", .kind = Kind::Button, .place = {150, 50, 50, 450}, .caption = u"学習する人",
+         .face = rgb(255, 255, 255), .type = {nullptr, 20}, .clicked = &frmhyosi::cmdsiyosya_click,
+         .keep = &keep<&frmhyosi::cmdsiyosya>},
+        {.name = "cmdmondai", .kind = Kind::Button, .place = {150, 50, 600, 380}, .caption = u"問題をつくる",
+         .face = rgb(255, 0, 255), .type = {nullptr, 16}, .clicked = &frmhyosi::cmdmondai_click},
+        {.name = "cmdseiseki", .kind = Kind::Button, .place = {150, 50, 600, 450}, .caption = u"せいせき",
+         .face = rgb(255, 255, 0), .type = {nullptr, 20}, .clicked = &frmhyosi::cmdseiseki_click,
+         .keep = &keep<&frmhyosi::cmdseiseki>},
+    };
+    return table;
 }
 
 void frmhyosi::build_controls()
@@ -90,32 +111,17 @@ void frmhyosi::build_controls()
     setCentralWidget(page);
     m_stage = new QWidget(page);
     m_stage->setObjectName(QStringLiteral("stage"));
-    QWidget* area = m_stage;
-    const QString pgothic = platform::kPGothic;
-    const QString gothic = platform::kGothic;
-    area->setFont(platform::face(pgothic));
+    m_stage->setFont(platform::face(platform::kPGothic));
+    platform::build(*this, m_stage, controls());
 
-    auto make_button = [area](const char* name, const QString& caption, QColor face,
-                              QColor text = QColor(0, 0, 0)) {
-        auto* button = new platform::GraphicalButton(caption, area, face, text);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setFocusPolicy(Qt::StrongFocus);
-        return button;
-    };
-
-    // The drill kinds: option buttons drawn as push buttons, one of them always chosen.
-    opyomi = make_button("opyomi", QStringLiteral("よみかた"), QColor(0, 0, 255), QColor(255, 0, 0));
-    opkaki = make_button("opkaki", QStringLiteral("かきかた"), QColor(0, 0, 255), QColor(255, 0, 0));
     auto* kinds = new QButtonGroup(this);
     for (QPushButton* option : {opyomi, opkaki}) {
-        option->setCheckable(true);
-        option->setFont(platform::face(pgothic, 0, true));
         kinds->addButton(option);
         connect(option, &QPushButton::clicked, this, [this, option] { select_kind(option); });
     }
+    for (QPushButton* button : m_stage->findChildren<QPushButton*>())
+        button->setFocusPolicy(Qt::StrongFocus);
 
-    File1 = new widgets::FileList(area);
-    File1->setObjectName(QStringLiteral("File1"));
     File1->set_pattern(QStringLiteral("*.ka3"));
     connect(File1, &QListWidget::itemClicked, this, &frmhyosi::File1_click);
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -123,29 +129,6 @@ void frmhyosi::build_controls()
             File1_click();
     });
     connect(File1, &QListWidget::itemDoubleClicked, this, &frmhyosi::begin_run);
-
-    auto* lbl1 = new QLabel(QStringLiteral("もんだいをえらんでね"), area);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    lbl1->setAlignment(Qt::AlignCenter);
-    lbl1->setFont(platform::face(gothic, 0, true));
-    platform::set_text_colour(lbl1, QColor(0, 0, 255));
-    File1->setAccessibleName(lbl1->text());
-
-    auto* imghyosi = new QSvgWidget(QStringLiteral(":/pictures/hyosi.svg"), area);
-    imghyosi->setObjectName(QStringLiteral("imghyosi"));
-
-    cmdok = make_button("cmdok", QStringLiteral("がくしゅうをはじめる"), QColor(0, 255, 0));
-    cmdok->setFont(platform::face(gothic, 0, true));
-    connect(cmdok, &QPushButton::clicked, this, &frmhyosi::begin_run);
-
-    cmdsiyosya = make_button("cmdsiyosya", QStringLiteral("学習する人"), QColor(255, 255, 255));
-    connect(cmdsiyosya, &QPushButton::clicked, this, &frmhyosi::cmdsiyosya_click);
-
-    QPushButton* cmdmondai = make_button("cmdmondai", QStringLiteral("問題をつくる"), QColor(255, 0, 255));
-    connect(cmdmondai, &QPushButton::clicked, this, &frmhyosi::cmdmondai_click);
-
-    cmdseiseki = make_button("cmdseiseki", QStringLiteral("せいせき"), QColor(255, 255, 0));
-    connect(cmdseiseki, &QPushButton::clicked, this, &frmhyosi::cmdseiseki_click);
 }
 
 void frmhyosi::build_menus()

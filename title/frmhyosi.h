@@ -8,10 +8,13 @@
 #include "data/drill.h"
 #include "data/outcome.h"
 #include "data/settings.h"
+#include "platform/controls.h"
 #include "platform/services.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <span>
 
 class QAction;
 class QButtonGroup;
@@ -60,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static std::span<const platform::Control<frmhyosi>> controls();
     void build_controls();
     void build_menus();
     void lay_out(QSize inner);

@@ -1,5 +1,6 @@
 #include "writing/drill_aids.h"
 
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "widgets/picture_box.h"
@@ -14,9 +15,6 @@ namespace writing {
 
 namespace {
 
-// Below the model answer, above the row of buttons.
-constexpr platform::LayoutRow kLabelRow[] = {{"lblkonpyuta", 400, 90, 0, 480}};
-constexpr platform::FontSizeRow kLabelFont[] = {{"lblkonpyuta", 16}};
 
 } // namespace
 
@@ -30,12 +28,8 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
     m_second_look = new SecondLook(sources.model_file, this);
     m_second_look->setObjectName(QStringLiteral("second_look"));
 
-    lblkonpyuta = new QLabel(area);
-    lblkonpyuta->setObjectName(QStringLiteral("lblkonpyuta"));
-    lblkonpyuta->setAlignment(Qt::AlignCenter);
+    platform::build(*this, area, controls());
     lblkonpyuta->setWordWrap(true);
-    lblkonpyuta->setFont(platform::face(platform::kPGothic, 0, true));
-    platform::set_text_colour(lblkonpyuta, QColor(0, 0, 160));
     connect(m_second_look, &SecondLook::said, lblkonpyuta, &QLabel::setText);
 
     // The items' tool tips tell why one is disabled.
@@ -72,10 +66,20 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
 
 DrillAids::~DrillAids() = default;
 
+// The second look's label, below the model answer and above the row of buttons, in the
+// drill's design units.
+std::span<const platform::Control<DrillAids>> DrillAids::controls()
+{
+    static const platform::Control<DrillAids> table[] = {
+        {.name = "lblkonpyuta", .place = {400, 90, 0, 480}, .text = platform::rgb(0, 0, 160),
+         .type = {&platform::kPGothic, 16, true}, .align = Qt::AlignCenter, .keep = &platform::keep<&DrillAids::lblkonpyuta>},
+    };
+    return table;
+}
+
 void DrillAids::lay_out(float scale)
 {
-    platform::apply_layout(m_area, scale, kLabelRow);
-    platform::apply_font_sizes(m_area, scale, kLabelFont);
+    platform::lay_out(m_area, scale, controls());
 }
 
 void DrillAids::stroke_started()

@@ -11,12 +11,15 @@
 // why.
 
 #include "data/settings.h"
+#include "platform/controls.h"
 #include "writing/ink.h"
 
 #include <QFont>
 #include <QObject>
 #include <QPointF>
 #include <QString>
+
+#include <span>
 
 class QAction;
 class QLabel;
@@ -72,6 +75,7 @@ signals:
     void helps_changed(const data::WritingHelps& helps);
 
 private:
+    static std::span<const platform::Control<DrillAids>> controls();
     bool stroke_face_available() const;
     void show_stroke_order();
     void set_second_look(bool on);

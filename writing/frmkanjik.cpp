@@ -1,5 +1,6 @@
 #include "writing/frmkanjik.h"
 
+#include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
@@ -20,35 +21,6 @@ namespace {
 
 // The design's extent: 1016 wide, 650 high.
 constexpr QSize kDesign(1016, 650);
-
-constexpr platform::LayoutRow kLayout[] = {
-    {"lblkai", 300, 60, 100, 20},
-    {"lblten", 300, 60, 600, 20},
-    {"lblmondai", 900, 100, 50, 80},
-    {"lblkotae", 400, 300, 0, 180},
-    {"picback", 500, 380, 0, 180},
-    {"pickotae", 500, 380, 400, 180},
-    {"pichozon", 1000, 400, 0, 0},
-    {"pictool", 100, 380, 900, 180},
-    {"cmdtasikame", 200, 70, 100, 580},
-    {"cmdmaru", 70, 70, 330, 580},
-    {"cmdbatu", 70, 70, 430, 580},
-    {"cmdrensyu", 150, 70, 530, 580},
-    {"cmdtugi", 150, 70, 700, 580},
-    {"cmdsen", 80, 30, 10, 10},
-    {"cmdkesu", 80, 30, 10, 50},
-    {"cmdyarinaosi", 80, 30, 10, 90},
-    {"cmdclear", 80, 30, 10, 130},
-    {"cmdfutosa", 80, 30, 10, 170},
-    {"cmdcolor", 80, 30, 10, 210},
-};
-
-constexpr platform::FontSizeRow kFontSizes[] = {
-    {"lblkai", 30},      {"lblten", 30},     {"lblmondai", 64}, {"lblkana", 64},
-    {"cmdtasikame", 24}, {"cmdtugi", 24},    {"cmdrensyu", 20}, {"cmdsen", 12},
-    {"cmdkesu", 12},     {"cmdclear", 12},   {"cmdfutosa", 12}, {"cmdcolor", 12},
-    {"cmdyarinaosi", 10},
-};
 
 // Line widths in design pixels, by `pen_width`.
 constexpr int kPenWidths[] = {3, 6, 10, 15, 20};
@@ -141,97 +113,117 @@ void frmkanjik::lay_out(QSize inner)
     }
 }
 
+// Places and type in the design's units, made in this order (later ones lie in front); the
+// pen tools lie in their panel.
+std::span<const platform::Control<frmkanjik>> frmkanjik::controls()
+{
+    using platform::Kind;
+    using platform::keep;
+    using platform::rgb;
+    constexpr platform::Colour cyan = rgb(0, 255, 255);
+    constexpr platform::Colour yellow = rgb(255, 255, 0);
+    constexpr auto centred = Qt::AlignHCenter | Qt::AlignTop;
+    static const platform::Type tool{nullptr, 12};
+    static const platform::Control<frmkanjik> table[] = {
+        {.name = "lblkai", .place = {300, 60, 100, 20}, .text = rgb(0, 0, 255), .type = {&platform::kMincho, 30, true},
+         .align = centred, .keep = &keep<&frmkanjik::lblkai>},
+        {.name = "lblten", .place = {300, 60, 600, 20}, .text = rgb(255, 0, 255), .type = {&platform::kMincho, 30, true},
+         .align = centred, .keep = &keep<&frmkanjik::lblten>},
+        // The sentence's text starts at its top-left corner, where the highlight is laid over it.
+        {.name = "lblmondai", .place = {900, 100, 50, 80}, .type = {nullptr, 64}, .align = Qt::AlignLeft | Qt::AlignTop,
+         .keep = &keep<&frmkanjik::lblmondai>},
+        {.name = "lblkana", .face = cyan, .text = rgb(255, 0, 0), .type = {nullptr, 64},
+         .align = Qt::AlignLeft | Qt::AlignTop, .keep = &keep<&frmkanjik::lblkana>},
+        {.name = "lblkotae", .place = {400, 300, 0, 180}, .text = rgb(255, 0, 0), .align = centred,
+         .keep = &keep<&frmkanjik::lblkotae>},
+        {.name = "pickotae", .kind = Kind::Made, .place = {500, 380, 400, 180}, .keep = &keep<&frmkanjik::pickotae>,
+         .make = [](QWidget* parent) -> QWidget* {
+             auto* board = new widgets::PictureBox(parent);
+             board->set_back_color(kBoardGreen);
+             board->set_fore_color(kWhite);
+             return board;
+         }},
+        {.name = "picback", .kind = Kind::Made, .place = {500, 380, 0, 180}, .keep = &keep<&frmkanjik::picback>,
+         .make = [](QWidget* parent) -> QWidget* {
+             auto* backup = new widgets::PictureBox(parent);
+             backup->set_back_color(kWhite);
+             return backup;
+         }},
+        {.name = "pictool", .kind = Kind::Panel, .place = {100, 380, 900, 180}, .face = rgb(0, 255, 0)},
+        // The pen tools: the pen and the eraser only set the drawing colour.
+        {.name = "cmdsen", .kind = Kind::Button, .place = {80, 30, 10, 10}, .caption = u"せん", .tip = u"せんをかく。",
+         .face = cyan, .type = tool, .clicked = &frmkanjik::cmdsen_click, .in = "pictool"},
+        {.name = "cmdkesu", .kind = Kind::Button, .place = {80, 30, 10, 50}, .caption = u"けしごむ",
+         .tip = u"せんをけす。", .face = cyan, .type = tool, .clicked = &frmkanjik::cmdkesu_click, .in = "pictool"},
+        {.name = "cmdyarinaosi", .kind = Kind::Button, .place = {80, 30, 10, 90}, .caption = u"やりなおす",
+         .tip = u"今かいたものをけす。", .face = cyan, .type = {nullptr, 10}, .clicked = &frmkanjik::cmdyarinaosi_click,
+         .in = "pictool"},
+        {.name = "cmdclear", .kind = Kind::Button, .place = {80, 30, 10, 130}, .caption = u"けす", .tip = u"ぜんぶけす。",
+         .face = cyan, .type = tool, .clicked = &frmkanjik::cmdclear_click, .in = "pictool"},
+        {.name = "cmdfutosa", .kind = Kind::Button, .place = {80, 30, 10, 170}, .caption = u"線の太さ",
+         .tip = u"せんの太さをかえる。", .face = cyan, .type = tool, .clicked = &frmkanjik::cmdfutosa_click,
+         .in = "pictool"},
+        {.name = "cmdcolor", .kind = Kind::Button, .place = {80, 30, 10, 210}, .caption = u"線の色",
+         .tip = u"せんの色をかえる。", .face = cyan, .type = tool, .clicked = &frmkanjik::cmdcolor_click,
+         .in = "pictool"},
+        {.name = "cmdtasikame", .kind = Kind::Button, .place = {200, 70, 100, 580}, .caption = u"たしかめ",
+         .tip = u"答えをたしかめます。", .face = yellow, .type = {nullptr, 24}, .clicked = &frmkanjik::cmdtasikame_click,
+         .keep = &keep<&frmkanjik::cmdtasikame>},
+        // Picture buttons: their names say what their pictures show.
+        {.name = "cmdmaru", .kind = Kind::Button, .place = {70, 70, 330, 580}, .tip = u"答えが合っていたらおす。",
+         .accessible = u"○", .face = yellow, .clicked = &frmkanjik::cmdmaru_click, .keep = &keep<&frmkanjik::cmdmaru>},
+        {.name = "cmdbatu", .kind = Kind::Button, .place = {70, 70, 430, 580}, .tip = u"まちがえたときにおす。",
+         .accessible = u"×", .face = yellow, .clicked = &frmkanjik::cmdbatu_click, .keep = &keep<&frmkanjik::cmdbatu>},
+        {.name = "cmdrensyu", .kind = Kind::Button, .place = {150, 70, 530, 580}, .caption = u"れんしゅう",
+         .tip = u"かんじのれんしゅうをするときにおす。", .face = yellow, .type = {nullptr, 20},
+         .clicked = &frmkanjik::cmdrensyu_click},
+        {.name = "cmdtugi", .kind = Kind::Button, .place = {150, 70, 700, 580}, .caption = u"つぎ",
+         .tip = u"つぎのもんだいを出すときにおす。", .face = yellow, .type = {nullptr, 24},
+         .clicked = &frmkanjik::cmdtugi_click},
+        // Made last, so that it lies in front of every other control when shown.
+        {.name = "pichozon", .kind = Kind::Made, .place = {1000, 400, 0, 0}, .keep = &keep<&frmkanjik::pichozon>,
+         .make = [](QWidget* parent) -> QWidget* {
+             auto* saved = new widgets::PictureBox(parent);
+             saved->set_back_color(kBoardGreen);
+             return saved;
+         }},
+    };
+    return table;
+}
+
 void frmkanjik::build_controls()
 {
     auto* page = new QWidget(this);
     setCentralWidget(page);
-    auto* area = new QWidget(page);
-    area->setObjectName(QStringLiteral("area"));
-    m_area = area;
-    const QString mincho = platform::kMincho;
-    area->setFont(platform::face(mincho, 12));
+    m_area = new QWidget(page);
+    m_area->setObjectName(QStringLiteral("area"));
+    m_area->setFont(platform::face(platform::kMincho, 12));
+    platform::build(*this, m_area, controls());
 
-    auto make_label = [area](const char* name, Qt::Alignment alignment) {
-        auto* label = new QLabel(area);
-        label->setObjectName(QString::fromLatin1(name));
-        label->setAlignment(alignment);
-        return label;
-    };
-    lblkai = make_label("lblkai", Qt::AlignHCenter | Qt::AlignTop);
-    lblkai->setFont(platform::face(mincho, 0, true));
-    platform::set_text_colour(lblkai, QColor(0, 0, 255));
-    lblten = make_label("lblten", Qt::AlignHCenter | Qt::AlignTop);
-    lblten->setFont(platform::face(mincho, 0, true));
-    platform::set_text_colour(lblten, QColor(255, 0, 255));
-    // The sentence's text starts at its top-left corner, where the highlight is laid over it.
-    lblmondai = make_label("lblmondai", Qt::AlignLeft | Qt::AlignTop);
-    lblkana = make_label("lblkana", Qt::AlignLeft | Qt::AlignTop);
-    platform::set_colours(lblkana, QColor(255, 0, 0), kCyan);
-    lblkotae = make_label("lblkotae", Qt::AlignHCenter | Qt::AlignTop);
-    platform::set_text_colour(lblkotae, QColor(255, 0, 0));
-
-    auto make_box = [area](const char* name, const QColor& back) {
-        auto* box = new widgets::PictureBox(area);
-        box->setObjectName(QString::fromLatin1(name));
-        box->set_back_color(back);
-        return box;
-    };
-    pickotae = make_box("pickotae", kBoardGreen);
-    pickotae->set_fore_color(kWhite);
     connect(pickotae, &widgets::PictureBox::mouse_pressed, this, &frmkanjik::pickotae_mousedown);
     connect(pickotae, &widgets::PictureBox::mouse_moved, this, &frmkanjik::pickotae_mousemove);
-    picback = make_box("picback", kWhite);
     picback->hide();
-
-    auto* pictool = new QWidget(area);
-    pictool->setObjectName(QStringLiteral("pictool"));
-    platform::set_colours(pictool, Qt::black, QColor(0, 255, 0));
-
-    auto make_button = [this](QWidget* parent, const char* name, const QColor& face,
-                              const QString& tip, auto handler) {
-        auto* button = new platform::GraphicalButton(QString(), parent, face);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(tip);
-        connect(button, &QPushButton::clicked, this, handler);
-        return button;
-    };
-    // The pen tools: the pen and the eraser only set the drawing colour.
-    make_button(pictool, "cmdsen", kCyan, QStringLiteral("せんをかく。"),
-                [this] { pickotae->set_fore_color(kWhite); });
-    make_button(pictool, "cmdkesu", kCyan, QStringLiteral("せんをけす。"),
-                [this] { pickotae->set_fore_color(pickotae->back_color()); });
-    make_button(pictool, "cmdyarinaosi", kCyan, QStringLiteral("今かいたものをけす。"),
-                &frmkanjik::cmdyarinaosi_click);
-    make_button(pictool, "cmdclear", kCyan, QStringLiteral("ぜんぶけす。"), [this] {
-        pickotae->clear();
-        m_aids->board_cleared();
-    });
-    make_button(pictool, "cmdfutosa", kCyan, QStringLiteral("せんの太さをかえる。"),
-                &frmkanjik::cmdfutosa_click);
-    make_button(pictool, "cmdcolor", kCyan, QStringLiteral("せんの色をかえる。"),
-                &frmkanjik::cmdcolor_click);
-
-    cmdtasikame = make_button(area, "cmdtasikame", kYellow, QStringLiteral("答えをたしかめます。"),
-                              &frmkanjik::cmdtasikame_click);
-    cmdmaru = make_button(area, "cmdmaru", kYellow, QStringLiteral("答えが合っていたらおす。"),
-                          &frmkanjik::cmdmaru_click);
+    pichozon->hide();
     cmdmaru->setIcon(platform::picture_icon(QStringLiteral(":/writing/maru")));
     cmdmaru->setIconSize(QSize(32, 32));
-    // Picture buttons: their names say what their pictures show.
-    cmdmaru->setAccessibleName(QStringLiteral("○"));
-    cmdbatu = make_button(area, "cmdbatu", kYellow, QStringLiteral("まちがえたときにおす。"),
-                          &frmkanjik::cmdbatu_click);
     cmdbatu->setIcon(platform::picture_icon(QStringLiteral(":/writing/batu")));
     cmdbatu->setIconSize(QSize(32, 32));
-    cmdbatu->setAccessibleName(QStringLiteral("×"));
-    make_button(area, "cmdrensyu", kYellow, QStringLiteral("かんじのれんしゅうをするときにおす。"),
-                &frmkanjik::cmdrensyu_click);
-    make_button(area, "cmdtugi", kYellow, QStringLiteral("つぎのもんだいを出すときにおす。"),
-                &frmkanjik::cmdtugi_click);
+}
 
-    // Made last, so that it lies in front of every other control when shown.
-    pichozon = make_box("pichozon", kBoardGreen);
-    pichozon->hide();
+void frmkanjik::cmdsen_click()
+{
+    pickotae->set_fore_color(kWhite);
+}
+
+void frmkanjik::cmdkesu_click()
+{
+    pickotae->set_fore_color(pickotae->back_color());
+}
+
+void frmkanjik::cmdclear_click()
+{
+    pickotae->clear();
+    m_aids->board_cleared();
 }
 
 void frmkanjik::build_menus()
@@ -259,19 +251,12 @@ void frmkanjik::build_menus()
     // Each item does what its tool button does.
     QMenu* tools = menuBar()->addMenu(QStringLiteral("きのう"));
     tools->setObjectName(QStringLiteral("mnukinou"));
-    const struct {
-        const char* item;
-        const char16_t* caption;
-        const char* button;
-    } tool_items[] = {
-        {"mnusen", u"せんをかく", "cmdsen"},           {"mnukesigomu", u"けしごむ", "cmdkesu"},
-        {"mnuyarinaosu", u"やりなおす", "cmdyarinaosi"}, {"mnuclear", u"きれいにする", "cmdclear"},
-        {"mnufutosa", u"太さをかえる", "cmdfutosa"},    {"mnucolor", u"色をかえる", "cmdcolor"},
-    };
-    for (const auto& t : tool_items) {
-        auto* button = platform::control_as<QPushButton>(this, t.button);
-        add_menu_item(tools, t.item, QString::fromUtf16(t.caption), button, &QPushButton::click);
-    }
+    add_menu_item(tools, "mnusen", QStringLiteral("せんをかく"), this, &frmkanjik::cmdsen_click);
+    add_menu_item(tools, "mnukesigomu", QStringLiteral("けしごむ"), this, &frmkanjik::cmdkesu_click);
+    add_menu_item(tools, "mnuyarinaosu", QStringLiteral("やりなおす"), this, &frmkanjik::cmdyarinaosi_click);
+    add_menu_item(tools, "mnuclear", QStringLiteral("きれいにする"), this, &frmkanjik::cmdclear_click);
+    add_menu_item(tools, "mnufutosa", QStringLiteral("太さをかえる"), this, &frmkanjik::cmdfutosa_click);
+    add_menu_item(tools, "mnucolor", QStringLiteral("色をかえる"), this, &frmkanjik::cmdcolor_click);
 
     QMenu* saved = menuBar()->addMenu(QStringLiteral("保存した答え"));
     saved->setObjectName(QStringLiteral("mnuh"));
@@ -283,23 +268,12 @@ void frmkanjik::build_menus()
     connect(mnuhelp, &QAction::triggered, this, &frmkanjik::mnuhelp_click);
 }
 
-// The layout, the captions, the font sizes and the board's line width ("ふつう").
+// The layout, the first problem's number, the font sizes and the board's line width ("ふつう").
 void frmkanjik::set_form()
 {
-    platform::apply_layout(m_area, m_scale, kLayout);
+    platform::lay_out(m_area, m_scale, controls());
     lblkai->setText(QStringLiteral("だい") + QString::number(1) + QStringLiteral("もん"));
     lblmondai->setText(QString());
-    const struct {
-        const char* name;
-        const char16_t* caption;
-    } captions[] = {
-        {"cmdtasikame", u"たしかめ"}, {"cmdrensyu", u"れんしゅう"}, {"cmdtugi", u"つぎ"},
-        {"cmdsen", u"せん"},         {"cmdkesu", u"けしごむ"},     {"cmdyarinaosi", u"やりなおす"},
-        {"cmdclear", u"けす"},       {"cmdfutosa", u"線の太さ"},   {"cmdcolor", u"線の色"},
-    };
-    for (const auto& c : captions)
-        platform::control_as<QPushButton>(m_area, c.name)->setText(QString::fromUtf16(c.caption));
-    platform::apply_font_sizes(m_area, m_scale, kFontSizes);
     pickotae->set_draw_width(platform::placed(m_scale, kPenWidths[kNormalPenWidth]));
 }
 

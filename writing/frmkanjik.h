@@ -7,12 +7,14 @@
 
 #include "data/drill.h"
 #include "data/settings.h"
+#include "platform/controls.h"
 #include "writing/drill_aids.h"
 #include "writing/saved_answers.h"
 
 #include <QMainWindow>
 
 #include <optional>
+#include <span>
 
 class QAction;
 class QLabel;
@@ -42,6 +44,7 @@ signals:
     void helps_changed(const data::WritingHelps& helps);
 
 private:
+    static std::span<const platform::Control<frmkanjik>> controls();
     void build_controls();
     void build_menus();
 
@@ -63,6 +66,9 @@ private:
     // Where the saved answer of the `no`-th problem asked lies in the saved answers' box.
     QRect cell_rect(int no) const;
 
+    void cmdsen_click();
+    void cmdkesu_click();
+    void cmdclear_click();
     void pickotae_mousedown(Qt::MouseButton button, QPointF point);
     void pickotae_mousemove(Qt::MouseButtons buttons, QPointF point);
     void cmdyarinaosi_click();

@@ -25,15 +25,19 @@ def fit_scale(inner, design):
     return min(f32(inner[0] / design[0]), f32(inner[1] / design[1]))
 
 
-def table(source, name="kLayout"):
-    """The rows {"name", width, height, left, top} of a layout table in a source file."""
+def table(source, with_anchor=False):
+    """The places {"name": (width, height, left, top)} of the controls in a window's table of
+    controls, read from its source: each row's `.name` and `.place`; with_anchor adds whether
+    the left edge is measured from the right. A width of kFill is -1."""
     with open(os.path.join(SOURCE_DIR, source), encoding="utf-8") as f:
         text = f.read()
-    m = re.search(r"LayoutRow\s+%s\[\]\s*=\s*\{(.*?)\n\};" % name, text, re.S)
-    assert m, "%s: no table %s" % (source, name)
     rows = {}
-    for row in re.finditer(r'\{"([^"]+)",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\}', m.group(1)):
-        rows[row.group(1)] = tuple(int(v) for v in row.groups()[1:])
+    for row in re.finditer(r'\.name = "([^"]+)"[^{}]*?\.place = \{([^}]*)\}', text):
+        values = [v.strip() for v in row.group(2).split(",")]
+        numbers = tuple(-1 if v.endswith("kFill") else int(v) for v in values[:4])
+        from_right = len(values) > 4 and values[4] == "true"
+        rows[row.group(1)] = numbers + (from_right,) if with_anchor else numbers
+    assert rows, "%s: no table of controls" % source
     return rows
 
 
@@ -106,9 +110,7 @@ def writing(area, menu):
 
 
 def reading(area, menu):
-    rows = table("reading/frmkanjiy1.cpp")
-    rows.update(table("reading/frmkanjiy1.cpp", "kBoardRow"))
-    return FullScreen(area, menu, (790, 573), rows)
+    return FullScreen(area, menu, (790, 573), table("reading/frmkanjiy1.cpp"))
 
 
 KANA_ROWS = None
@@ -143,27 +145,22 @@ def kana_key_at(window, index):
 
 
 def score_screen(area):
-    """The score screen's parts, sized from fifths of its client area's height."""
+    """The score screen's parts, placed from u = H // 5 of its client area's height in
+    twentieths of u, each edge rounded; the buttons' column measured from the right edge."""
     area = client_area(area)
     W, H = area.w, area.h
-    u = H // 5
-    a = u // 5
+    s = f32((H // 5) / 20)
 
-    def at(k):
-        return int(k * u + 0.5)
+    def x(design, from_right):
+        return W - placed(s, design) if from_right else placed(s, design)
 
-    parts = {
-        "Label1": (0, 0, W, u),
-        "Label2": (2 * u, u, 2 * u, 2 * u),
-        "Label3": (4 * u, 2 * u, u, 3 * a),
-        "lblseikai": (u, 3 * u, 4 * u, at(3.5) - 3 * u),
-        "cmdmatigai": (W - 2 * u, at(3.5), 2 * u, at(3.75) - at(3.5)),
-        "cmdkekka": (W - 2 * u, at(3.75), 2 * u, at(4.0) - at(3.75)),
-        "Command1": (W - 2 * u, at(4.0), 2 * u, at(4.25) - at(4.0)),
-        "Command2": (W - 2 * u, at(4.25), 2 * u, at(4.5) - at(4.25)),
-        "Command3": (W - 2 * u, at(4.5), 2 * u, at(4.75) - at(4.5)),
-    }
-    return {name: Rect(area.x + x, area.y + y, w, h) for name, (x, y, w, h) in parts.items()}
+    parts = {}
+    for name, (w, h, l, t, from_right) in table("records/frmtokuten.cpp", with_anchor=True).items():
+        left = x(l, from_right)
+        width = W if w == -1 else x(l - w if from_right else l + w, from_right) - left
+        top = placed(s, t)
+        parts[name] = Rect(area.x + left, area.y + top, width, placed(s, t + h) - top)
+    return parts
 
 
 def dialog(origin, source, scale=1.0, menu=0):
