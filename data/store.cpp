@@ -1,11 +1,11 @@
 #include "data/store.h"
 
 #include "data/cp932.h"
+#include "data/folder_lock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -19,10 +19,9 @@ namespace {
 constexpr auto kLockFileName = "kanji3.lock";
 constexpr auto kUserFolderName = "kanji3";
 
-// How long a change waits for another copy of the program to finish its own, and after how
-// long a lock whose owner cannot be asked (another computer) counts as left behind.
-constexpr int kLockWaitMs = 10000;
-constexpr int kStaleLockMs = 30000;
+// How long a change waits for another copy of the program to finish its own: long enough
+// for a lock that another computer left behind to be judged so (FolderLock::kStaleMs).
+constexpr int kLockWaitMs = data::FolderLock::kStaleMs + 5000;
 
 QString quoted(const QString& name)
 {
@@ -200,18 +199,53 @@ bool Store::is_data_file(QStringView name)
     return ends(".ka3");
 }
 
-std::unique_ptr<QLockFile> Store::lock(QStringList& messages, const QString& consequence)
+std::unique_ptr<FolderLock> Store::lock(QStringList& messages, const QString& consequence)
 {
-    auto file = std::make_unique<QLockFile>(data_file(QString::fromLatin1(kLockFileName)));
-    file->setStaleLockTime(kStaleLockMs);
-    if (file->tryLock(kLockWaitMs))
-        return file;
-    if (file->error() == QLockFile::LockFailedError)
-        messages << QStringLiteral("ほかのウインドウがファイルを使っているので、書きこめませんでした。\r")
-                + consequence;
-    else
-        messages << QStringLiteral("フォルダ") + quoted(QDir::toNativeSeparators(m_data))
-                + QStringLiteral("に書きこめませんでした。\r") + consequence;
+    auto held = std::make_unique<FolderLock>(data_file(QString::fromLatin1(kLockFileName)));
+    const FolderLock::Status status = held->take(held->now() + kLockWaitMs);
+    if (status == FolderLock::Status::Taken)
+        return held;
+    const QString folder = quoted(QDir::toNativeSeparators(m_data));
+    const QString name = quoted(QFileInfo(held->failed_path()).fileName());
+    const auto told = [&](const QString& cause, const QString& remedy) {
+        messages << cause + QStringLiteral("書きこめませんでした。\r") + consequence
+                + (remedy.isEmpty() ? QString() : u'\r' + remedy);
+    };
+    switch (status) {
+    case FolderLock::Status::Busy:
+        told(QStringLiteral("ほかのウインドウかほかのコンピュータがファイルを使っているので、"),
+             QStringLiteral("しばらくしてから、もう一度ためしてください。"));
+        break;
+    case FolderLock::Status::NotAFile: {
+        const QFileInfo what(held->failed_path());
+        const QString thing = what.isSymLink() ? QStringLiteral("ほかのファイルへのリンク")
+            : what.isDir()                     ? QStringLiteral("フォルダ")
+                                               : QStringLiteral("ファイルでないもの");
+        told(QStringLiteral("データのフォルダ") + folder + QStringLiteral("に") + name + QStringLiteral("という")
+                 + thing + QStringLiteral("があるので、"),
+             QStringLiteral("この") + thing + QStringLiteral("を消してください。"));
+        break;
+    }
+    case FolderLock::Status::CannotRemove:
+        told(QStringLiteral("データのフォルダ") + folder + QStringLiteral("に、使い終わった") + name
+                 + QStringLiteral("というファイルがのこっていて、消すことができないので、"),
+             QStringLiteral("このファイルを消してください。消せないときは、コンピュータの管理者にたのんでください。"));
+        break;
+    case FolderLock::Status::FolderNotWritable:
+        told(QStringLiteral("フォルダ") + folder
+                 + (held->error_code() == EROFS ? QStringLiteral("は書きこみのできないディスクにあるので、")
+                                                : QStringLiteral("に書きこむことが許されていないので、")),
+             QStringLiteral("書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。"));
+        break;
+    case FolderLock::Status::DiskFull:
+        told(QStringLiteral("ディスクがいっぱいなので、フォルダ") + folder + QStringLiteral("に"),
+             QStringLiteral("いらないファイルを消して、ディスクに空きを作ってください。"));
+        break;
+    case FolderLock::Status::Taken:
+    case FolderLock::Status::Failed:
+        told(QStringLiteral("フォルダ") + folder + QStringLiteral("に"), QString());
+        break;
+    }
     return nullptr;
 }
 
@@ -280,7 +314,7 @@ Outcome Store::save_problem_set(const QString& path, const ProblemSet& set)
         return {false, {failed}};
     Outcome outcome;
     // A write into the data folder keeps out of the way of another copy's clean-up.
-    std::unique_ptr<QLockFile> held;
+    std::unique_ptr<FolderLock> held;
     if (QFileInfo(path).absolutePath() == QFileInfo(m_data).absoluteFilePath())
         held = lock(outcome.messages, QStringLiteral("作った問題はそのまま残っています。"));
     if (!outcome.messages.isEmpty())

@@ -27,9 +27,9 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
-
 namespace data {
+
+class FolderLock;
 
 // What an operation did: whether its change was made, and what to tell the user.
 struct Outcome {
@@ -151,7 +151,7 @@ public:
 
 private:
     class Lock;
-    std::unique_ptr<QLockFile> lock(QStringList& messages, const QString& what_happens);
+    std::unique_ptr<FolderLock> lock(QStringList& messages, const QString& what_happens);
     void choose_folder(const QString& user_data_root);
     bool learner_usable(const Learner& learner, QStringList& messages) const;
     bool seed(const QString& folder) const;
