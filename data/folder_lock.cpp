@@ -436,7 +436,6 @@ FolderLock::Step FolderLock::break_stale(const Seen& judged)
         return create_failed(error, m_break_path);
 
     hold_token(token);
-    stage(Stage::BreakLockTaken);
     const Moved moved = move_aside_if_same(m_path, judged);
     const int move_error = m_errno;
     remove_own(m_break_path, token);
@@ -459,6 +458,7 @@ FolderLock::Moved FolderLock::move_aside_if_same(const QString& path, const Seen
 {
     if (!look(path).same(judged))
         return Moved::Changed;
+    stage(Stage::MovingAside);
     const QString aside = aside_name(path);
     if (::rename(native(path).constData(), native(aside).constData()) != 0) {
         m_errno = errno;

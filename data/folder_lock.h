@@ -45,7 +45,7 @@ public:
     // The points of breaking a lock left behind, where a test lets another copy act.
     enum class Stage {
         JudgedStale,    // the lock in the way is judged left behind; nothing is done yet
-        BreakLockTaken, // the break lock is held; the lock is about to be looked at once more and moved aside
+        MovingAside,    // the break lock is held and the lock looked the same once more; it is about to be moved aside
         MovedAside,     // it is moved aside; whether it is the one judged is not looked at yet
     };
 
