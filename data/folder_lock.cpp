@@ -70,6 +70,9 @@ constexpr int kMaxLockBytes = 4096;
 // How often, and how far apart, a release looks again for a lock missing from its place.
 constexpr int kReleaseLooks = 5;
 constexpr int kReleasePauseMs = 20;
+// How often a file is tried to be removed while a file server says it is in use (EBUSY: a
+// client still has it open, as one does for a moment after reading it).
+constexpr int kRemoveTries = 25;
 
 QByteArray native(const QString& path)
 {
@@ -470,7 +473,7 @@ FolderLock::Moved FolderLock::move_aside_if_same(const QString& path, const Seen
     stage(Stage::MovedAside);
     const Seen moved = look(aside);
     if (moved.kind == Seen::Kind::File && moved.same(judged)) {
-        if (::unlink(native(aside).constData()) != 0)
+        if (!remove(aside))
             qWarning("FolderLock: a lock left behind, moved to %s, could not be removed: %s",
                      native(aside).constData(), std::strerror(errno));
         return Moved::Removed;
@@ -492,7 +495,7 @@ void FolderLock::put_back(const QString& aside, const QString& path, const Seen&
         }
         if (m_env.hard_links) {
             if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) == 0) {
-                ::unlink(from.constData());
+                remove(aside);
                 return true;
             }
             if (!is_unsupported(errno))
@@ -501,7 +504,7 @@ void FolderLock::put_back(const QString& aside, const QString& path, const Seen&
         if (moved.readable) {
             if (create_exclusive(path, moved.bytes) != 0)
                 return false;
-            ::unlink(from.constData());
+            remove(aside);
             return true;
         }
         // Unreadable, it cannot be copied: a rename into the place seen free is all that is left.
@@ -514,7 +517,7 @@ void FolderLock::put_back(const QString& aside, const QString& path, const Seen&
     if (struct stat st {}; ::lstat(to.constData(), &st) == 0) {
         qWarning("FolderLock: %s was taken while a lock moved aside was put back; two copies hold it",
                  to.constData());
-        ::unlink(from.constData());
+        remove(aside);
     } else {
         qWarning("FolderLock: a lock moved aside could not be put back, it stays as %s", from.constData());
     }
@@ -544,11 +547,24 @@ bool FolderLock::remove_own(const QString& path, const QByteArray& token)
         }
         const Seen moved = look(aside);
         if (moved.kind == Seen::Kind::File && moved.readable && holder_of(moved.bytes).token == token) {
-            ::unlink(native(aside).constData());
+            if (!remove(aside))
+                qWarning("FolderLock: the lock, moved to %s to be released, could not be removed: %s",
+                         native(aside).constData(), std::strerror(errno));
             return true;
         }
         put_back(aside, path, moved);
         return false;
+    }
+}
+
+bool FolderLock::remove(const QString& path)
+{
+    for (int tries = 1;; ++tries) {
+        if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
+            return true;
+        if (errno != EBUSY || tries == kRemoveTries)
+            return false;
+        m_env.pause(kReleasePauseMs);
     }
 }
 

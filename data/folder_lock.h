@@ -123,6 +123,7 @@ private:
     Moved move_aside_if_same(const QString& path, const Seen& judged);
     void put_back(const QString& aside, const QString& path, const Seen& moved);
     bool remove_own(const QString& path, const QByteArray& token);
+    bool remove(const QString& path);
     Step create_failed(int error, const QString& path);
     Step fail(Status status, int error, const QString& path);
     void stage(Stage s) const;
