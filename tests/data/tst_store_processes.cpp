@@ -170,6 +170,7 @@ private slots:
     void runs_recorded_at_once_are_all_kept();
     void learners_added_at_once_are_all_kept();
     void copy_killed_holding_the_lock_on_another_computer();
+    void copy_killed_holding_the_lock_on_a_share_mounted_twice();
 };
 
 void tst_store_processes::runs_recorded_at_once_are_all_kept()
@@ -209,6 +210,32 @@ void tst_store_processes::copy_killed_holding_the_lock_on_another_computer()
     TestFolder dir;
     two_computers_one_killed(dir.path(), dir.path(), dir.store());
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("kanji3.lock*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+// The same on a Samba share served here and mounted twice (samba_share.sh): two clients
+// with sessions of their own, as two computers, on a file system without RENAME_NOREPLACE
+// and hard links.
+void tst_store_processes::copy_killed_holding_the_lock_on_a_share_mounted_twice()
+{
+    if (const QString why = why_no_computers(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir base;
+    const QString script = QStringLiteral(KANJI_SAMBA_SCRIPT);
+    QProcess share;
+    share.start(QStringLiteral("bash"), {script, QStringLiteral("start"), base.path()});
+    QVERIFY(share.waitForFinished(60000));
+    const auto stop = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("bash"), {script, QStringLiteral("stop"), base.path()});
+    });
+    if (share.exitCode() == 77)
+        QSKIP(qPrintable(QStringLiteral("no Samba share that can hold the lock here: ")
+                         + QString::fromLocal8Bit(share.readAllStandardError()).trimmed()));
+    QVERIFY2(share.exitCode() == 0, share.readAllStandardError().constData());
+    const QStringList folders = QString::fromLocal8Bit(share.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(folders.size(), 3);
+    data::Store read(folders[0]);
+    two_computers_one_killed(folders[1], folders[2], read);
+    QCOMPARE(QDir(folders[0]).entryList({QStringLiteral("kanji3.lock*")}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_store_processes)
