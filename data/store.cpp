@@ -1,12 +1,12 @@
 #include "data/store.h"
 
 #include "data/cp932.h"
+#include "data/folder_lock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -28,10 +28,10 @@ constexpr auto kUserFolderName = "kanji3";
 constexpr int kFirstTryMs = 200;
 // How long a change other than recording a run waits for another copy's lock at most. A
 // copy holds the lock for one change only, well under a second, and a lock left behind by a
-// copy that crashed is broken well within this.
-constexpr int kPatienceMs = 30000;
-// Between two tries while waiting.
-constexpr int kPollMs = 50;
+// copy that crashed is broken after FolderLock::kStaleMs, well within this.
+constexpr int kPatienceMs = FolderLock::kStaleMs + 20000;
+// The steps of a wait, between which an ending program is noticed.
+constexpr int kStepMs = 200;
 
 bool writable_folder(const QString& folder)
 {
@@ -89,36 +89,55 @@ bool same_run(const Record& a, const Record& b)
 // The data folder's lock for one change; released when it goes.
 class Store::Lock {
 public:
-    explicit Lock(const QString& path) : m_file(path) { m_file.setStaleLockTime(30000); }
-    bool try_for(int ms) { return m_file.tryLock(ms); }
-    QLockFile::LockError error() const { return m_file.error(); }
+    explicit Lock(const QString& path) : m_lock(path) {}
+    FolderLock& lock() { return m_lock; }
 
 private:
-    QLockFile m_file;
+    FolderLock m_lock;
 };
 
 std::unique_ptr<Store::Lock> Store::take_lock(const QString& name, Outcome& outcome,
                                               const Wait& wait, bool patient)
 {
-    auto lock = std::make_unique<Lock>(data_file(name));
-    if (lock->try_for(kFirstTryMs))
-        return lock;
-    if (lock->error() == QLockFile::LockFailedError) {
+    auto held = std::make_unique<Lock>(data_file(name));
+    FolderLock& lock = held->lock();
+    FolderLock::Status status = lock.take(lock.now() + kFirstTryMs);
+    if (status == FolderLock::Status::Busy) {
         if (wait.started)
             wait.started();
-        QElapsedTimer waited;
-        waited.start();
-        while (!(wait.abandoned && wait.abandoned()) && (patient || waited.elapsed() < kPatienceMs)) {
-            if (lock->try_for(kPollMs))
-                return lock;
-            if (lock->error() != QLockFile::LockFailedError)
-                break;
-        }
+        // Waited for in steps, so that an ending program stops waiting at once; the lock
+        // keeps what it saw of a lock in the way from one step to the next.
+        const qint64 give_up = lock.now() + kPatienceMs;
+        while (status == FolderLock::Status::Busy && !(wait.abandoned && wait.abandoned())
+               && (patient || lock.now() < give_up))
+            status = lock.take(lock.now() + kStepMs);
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        outcome.fail({Event::LockBusy, FileKind::Lock, name});
-    else
-        outcome.fail({Event::ReadOnly, FileKind::Folder, m_data});
+    switch (status) {
+    case FolderLock::Status::Taken:
+        return held;
+    case FolderLock::Status::Busy:
+        outcome.fail({Event::LockBusy, FileKind::Lock, data_file(name)});
+        break;
+    case FolderLock::Status::NotAFile: {
+        const QFileInfo what(lock.failed_path());
+        outcome.fail({Event::LockNotAFile, FileKind::Lock, what.filePath(), {},
+                      what.isSymLink() ? QStringLiteral("link") : what.isDir() ? QStringLiteral("folder") : QString()});
+        break;
+    }
+    case FolderLock::Status::CannotRemove:
+        outcome.fail({Event::LockStuck, FileKind::Lock, lock.failed_path()});
+        break;
+    case FolderLock::Status::FolderNotWritable:
+        outcome.fail({Event::ReadOnly, FileKind::Folder, m_data, {},
+                      lock.error_code() == EROFS ? QStringLiteral("disk") : QString()});
+        break;
+    case FolderLock::Status::DiskFull:
+        outcome.fail({Event::DiskFull, FileKind::Folder, m_data});
+        break;
+    case FolderLock::Status::Failed:
+        outcome.fail({Event::WriteFailed, FileKind::Folder, m_data});
+        break;
+    }
     return nullptr;
 }
 

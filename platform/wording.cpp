@@ -3,6 +3,7 @@
 #include "data/settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 namespace {
@@ -94,19 +95,17 @@ QString afterwards(FileKind kind)
     }
 }
 
-QString lock_file_named(const Note& note)
-{
-    return quoted(note.file);
-}
-
 QString sentence(const data::Outcome& outcome, const Note& note)
 {
     const Change change = outcome.change;
     // The learner list's own damage stops every change of learners, whatever the change.
+    // A run kept among the pending runs is not lost: the note of its keeping says so instead.
+    const bool kept_for_later = change == Change::KeepRun && outcome.has(Event::Pending);
     const QString then = (note.kind == FileKind::Roster
                           && (note.event == Event::Link || note.event == Event::Unmovable))
         ? kCannotChangeLearners
-        : consequence(change, note.kind);
+        : kept_for_later ? QString()
+                         : consequence(change, note.kind);
     const auto with = [&then](const QString& text) { return then.isEmpty() ? text : text + u'\r' + then; };
     // A problem set is named by its path, and its failures keep the set being made.
     if (note.kind == FileKind::ProblemSet) {
@@ -133,11 +132,14 @@ QString sentence(const data::Outcome& outcome, const Note& note)
                 + consequence(change, FileKind::Roster);
         return with(named(note) + QStringLiteral("に書きこめませんでした。"));
     case Event::DiskFull:
-        return with(named(note) + QStringLiteral("に書きこめませんでした。ディスクがいっぱいです。"))
-            + QStringLiteral("\rいらないファイルを消して、あいているところをふやしてください。");
+        return with(QStringLiteral("ディスクがいっぱいなので、") + named(note) + QStringLiteral("に書きこめませんでした。"))
+            + QStringLiteral("\rいらないファイルを消して、ディスクに空きを作ってください。");
     case Event::ReadOnly:
-        return with(named(note) + QStringLiteral("に書きこめませんでした。このフォルダに書きこむことがゆるされていません。"))
-            + QStringLiteral("\rフォルダに書きこめるように、コンピュータの係の人にたのんでください。");
+        return with(named(note)
+                    + (note.detail == u"disk" ? QStringLiteral("は書きこみのできないディスクにあるので、")
+                                              : QStringLiteral("に書きこむことが許されていないので、"))
+                    + QStringLiteral("書きこめませんでした。"))
+            + QStringLiteral("\r書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。");
     case Event::NotKeepable:
         if (note.kind == FileKind::Results)
             return quoted(note.detail) + QStringLiteral("は成績に記録できません。\r")
@@ -145,17 +147,26 @@ QString sentence(const data::Outcome& outcome, const Note& note)
         return with(named(note) + QStringLiteral("に書きこめませんでした。"));
     case Event::NotRemoved:
         return named(note) + QStringLiteral("を消せませんでした。");
-    case Event::LockNotAFile:
-        return with(QStringLiteral("データのフォルダに、") + lock_file_named(note)
-                    + QStringLiteral("という、ファイルでないもの（フォルダなど）があるので、書きこめません。"))
-            + QStringLiteral("\r") + lock_file_named(note) + QStringLiteral("を消してください。");
-    case Event::LockStuck:
-        return with(QStringLiteral("データのフォルダにのこっている") + lock_file_named(note)
-                    + QStringLiteral("が消せないので、書きこめません。"))
-            + QStringLiteral("\r") + lock_file_named(note) + QStringLiteral("を消してください。");
+    case Event::LockNotAFile: {
+        const QFileInfo lock(note.file);
+        const QString thing = note.detail == u"link" ? QStringLiteral("ほかのファイルへのリンク")
+            : note.detail == u"folder"               ? QStringLiteral("フォルダ")
+                                                     : QStringLiteral("ファイルでないもの");
+        return with(QStringLiteral("データのフォルダ") + quoted(QDir::toNativeSeparators(lock.path()))
+                    + QStringLiteral("に") + quoted(lock.fileName()) + QStringLiteral("という") + thing
+                    + QStringLiteral("があるので、書きこめませんでした。"))
+            + QStringLiteral("\rこの") + thing + QStringLiteral("を消してください。");
+    }
+    case Event::LockStuck: {
+        const QFileInfo lock(note.file);
+        return with(QStringLiteral("データのフォルダ") + quoted(QDir::toNativeSeparators(lock.path()))
+                    + QStringLiteral("に、使い終わった") + quoted(lock.fileName())
+                    + QStringLiteral("というファイルがのこっていて、消すことができないので、書きこめませんでした。"))
+            + QStringLiteral("\rこのファイルを消してください。消せないときは、コンピュータの管理者にたのんでください。");
+    }
     case Event::LockBusy:
-        return with(QStringLiteral("ほかのパソコンかウインドウが、長いあいだファイルを使っているので、書きこめませんでした。"))
-            + QStringLiteral("\rしばらくしてから、もういちどためしてください。");
+        return with(QStringLiteral("ほかのウインドウかほかのコンピュータがファイルを使っているので、書きこめませんでした。"))
+            + QStringLiteral("\rしばらくしてから、もう一度ためしてください。");
     case Event::NameRefused: {
         const data::NameProblem problem{note.name_fault, note.detail};
         if (change == Change::AddLearner)
@@ -166,7 +177,7 @@ QString sentence(const data::Outcome& outcome, const Note& note)
     case Event::RecordGone:
         return QStringLiteral("成績はもう消されていたので、名前と学年は記録していません。");
     case Event::Pending:
-        return QStringLiteral("この回の成績はとってあるので、あとで記録します。");
+        return QStringLiteral("この回の成績はとってあるので、書きこめるようになったら記録します。");
     }
     return {};
 }

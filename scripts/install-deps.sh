@@ -8,7 +8,9 @@
 #                            input method (ibus with mozc), a window manager (openbox) to
 #                            type through and to frame the windows whose places are
 #                            checked, a private sound server to play the sounds into, the dictionaries and readers that check the bundled
-#                            problem sets, and clang with its sanitizer and libFuzzer runtimes
+#                            problem sets, clang with its sanitizer and libFuzzer runtimes, and
+#                            libfaketime (faketime), which skews the wall clocks of the copies
+#                            that the lock's process tests run as on computers of their own
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
@@ -24,7 +26,7 @@ case "${1:-}" in
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
                ibus ibus-mozc dbus-daemon openbox pulseaudio pulseaudio-utils
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
-               clang libclang-rt-14-dev) ;;
+               clang libclang-rt-14-dev faketime) ;;
   --bench)
     packages+=(libbenchmark-dev xvfb x11-utils python3 dbus-daemon strace xtrace
                libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;

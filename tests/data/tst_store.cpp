@@ -4,12 +4,12 @@
 // the files as they are on disk when they are made, and the temporary files of killed
 // writes removed at start-up.
 
+#include "data/folder_lock.h"
 #include "data/store.h"
 #include "tests/support/test_folder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -427,10 +427,10 @@ void tst_store::an_ordinary_start_writes_nothing()
 namespace {
 
 // The lock as another copy holds it while it changes a file.
-std::unique_ptr<QLockFile> hold_lock(const TestFolder& dir)
+std::unique_ptr<data::FolderLock> hold_lock(const TestFolder& dir)
 {
-    auto lock = std::make_unique<QLockFile>(dir.file("kanji3.lock"));
-    if (!lock->tryLock(0))
+    auto lock = std::make_unique<data::FolderLock>(dir.file("kanji3.lock"));
+    if (lock->take(lock->now()) != data::FolderLock::Status::Taken)
         return nullptr;
     return lock;
 }
@@ -489,7 +489,7 @@ void tst_store::run_left_pending_is_recorded_by_the_next_start()
             store.record_run(run_of("かく,a", 7), {[&] { waiting = true; }, [&] { return waiting; }});
         QCOMPARE(pending.kind, data::RecordOutcome::Kind::Pending);
         QVERIFY(!pending.done);
-        QVERIFY(told(pending).join(u'\r').contains(QStringLiteral("あとで記録します")));
+        QVERIFY(told(pending).join(u'\r').contains(QStringLiteral("書きこめるようになったら記録します")));
     }
     QCOMPARE(dir.read(kShared), records_file(2));
     QVERIFY(dir.exists(kPendingFile));

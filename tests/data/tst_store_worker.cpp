@@ -5,7 +5,7 @@
 #include "data/store_worker.h"
 #include "tests/support/test_folder.h"
 
-#include <QLockFile>
+#include "data/folder_lock.h"
 #include <QtTest>
 
 using namespace testing;
@@ -65,8 +65,8 @@ void tst_store_worker::a_wait_for_the_lock_is_said_first()
 {
     TestFolder dir;
     data::StoreWorker& worker = dir.worker();
-    QLockFile other(dir.file("kanji3.lock"));
-    QVERIFY(other.tryLock(0));
+    data::FolderLock other(dir.file("kanji3.lock"));
+    QCOMPARE(other.take(other.now()), data::FolderLock::Status::Taken);
     QObject window;
     QStringList heard;
     worker.run(
@@ -76,7 +76,7 @@ void tst_store_worker::a_wait_for_the_lock_is_said_first()
         },
         [&heard, &other] {
             heard << "waiting";
-            other.unlock();
+            other.release();
         });
     dir.settle();
     QCOMPARE(heard, (QStringList{"waiting", "added"}));
@@ -85,8 +85,8 @@ void tst_store_worker::a_wait_for_the_lock_is_said_first()
 void tst_store_worker::ending_ends_the_wait_and_keeps_the_run()
 {
     TestFolder dir;
-    QLockFile other(dir.file("kanji3.lock"));
-    QVERIFY(other.tryLock(0));
+    data::FolderLock other(dir.file("kanji3.lock"));
+    QCOMPARE(other.take(other.now()), data::FolderLock::Status::Taken);
     QObject window;
     bool waiting = false;
     {

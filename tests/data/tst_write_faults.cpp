@@ -655,9 +655,17 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
 
     a.act(store, services);
     QVERIFY2(!services.messages.isEmpty(), "the user was not told");
-    QCOMPARE(services.messages.last().text,
-             QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder.path())
-                 + QStringLiteral("」に書きこめませんでした。\r") + a.consequence);
+    // The message names the cause and what to do about it.
+    const QString named = QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder.path()) + u'」';
+    const QString expected = fault == Fault::DiskFull
+        ? QStringLiteral("ディスクがいっぱいなので、") + named + QStringLiteral("に書きこめませんでした。\r") + a.consequence
+            + QStringLiteral("\rいらないファイルを消して、ディスクに空きを作ってください。")
+        : named
+            + (::geteuid() == 0 ? QStringLiteral("は書きこみのできないディスクにあるので、")
+                                : QStringLiteral("に書きこむことが許されていないので、"))
+            + QStringLiteral("書きこめませんでした。\r") + a.consequence
+            + QStringLiteral("\r書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。");
+    QCOMPARE(services.messages.last().text, expected);
     QCOMPARE(files_below(folder.path()), before);
     QVERIFY(!a.ok(store));
 
