@@ -169,13 +169,12 @@ void frmhyosi::build_menus()
     add_menu_item(options, "mnufont", QStringLiteral("フォントの変更"), this, &frmhyosi::mnufont_click);
 }
 
+// がくしゅうをはじめる keeps its state: pressed with no set chosen after the list was
+// refreshed, it says that the problem cannot be read.
 void frmhyosi::list_sets(const QStringList& folders)
 {
     File1->set_folders(folders);
     File1->refresh();
-    const bool chosen = !File1->file_name().isEmpty();
-    cmdok->setEnabled(chosen);
-    mnugakusyu->setEnabled(chosen);
 }
 
 void frmhyosi::set_records_controls(bool on)

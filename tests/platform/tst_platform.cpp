@@ -1,7 +1,8 @@
 // The desktop services themselves, each used once as a user meets it, and the arithmetic of
 // the proportional layout.
 
-#include "data/app_state.h"
+#include "app/navigator.h"
+#include "app/startup.h"
 #include "data/store.h"
 #include "platform/font_dialog.h"
 #include "platform/layout.h"
@@ -11,7 +12,6 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
-#include "title/frmhyosi.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace testing;
@@ -149,13 +150,15 @@ void tst_platform::font_ok_without_a_change_keeps_the_file()
     TestFolder dir;
     const QByteArray stored = sjis("\"app_path\",\"ＭＳ 明朝\",#TRUE#,#FALSE#\r\n");
     dir.write("yomisettei.dat", stored);
-    data::app_state().set_settings(dir.store().read_settings());
-    frmhyosi title(dir.store());
+    Navigator navigator(dir.worker(), app::read_session(dir.store()), writing::AidSources{});
+    navigator.start();
+    const auto windows_go = qScopeGuard([] { delete_all_windows(); });
     when_modal<platform::FontDialog>([](platform::FontDialog* dialog) { dialog->accept(); });
-    trigger(&title, "mnufont");
+    trigger(navigator.current(), "mnufont");
+    dir.settle();
     QCOMPARE(dir.read("yomisettei.dat"), stored);
-    QCOMPARE(data::app_state().font_name, QStringLiteral("ＭＳ 明朝"));
-    QVERIFY(data::app_state().font_bold);
+    QCOMPARE(navigator.session().settings.font_name, QStringLiteral("ＭＳ 明朝"));
+    QVERIFY(navigator.session().settings.font_bold);
 }
 
 void tst_platform::color_dialog_cancel_keeps_nothing()

@@ -1,8 +1,11 @@
 // The title screen and the problem-folder dialog, driven as a user drives them.
 
+#include "app/navigator.h"
 #include "app/startup.h"
-#include "data/app_state.h"
 #include "learners/frmsiyousya.h"
+#include "problems/frmmondai.h"
+#include "reading/frmkanjiy1.h"
+#include "records/frmkekka.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
@@ -11,17 +14,20 @@
 #include "title/frmfile.h"
 #include "title/frmhyosi.h"
 #include "widgets/file_widgets.h"
+#include "writing/frmkanjik.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QtTest>
 
+#include <dlfcn.h>
 #include <memory>
 
 using namespace testing;
@@ -77,6 +83,12 @@ QSize ink_size(const QFontMetrics& metrics, const QString& text)
     return {metrics.horizontalAdvance(text), metrics.tightBoundingRect(text).height()};
 }
 
+// The fault library (tests/data/fault_shim.cpp) is preloaded by ctest: a failing sync.
+bool shim_loaded()
+{
+    return ::dlsym(RTLD_DEFAULT, "kanji_fault_shim_loaded") != nullptr;
+}
+
 const QString kLoadError = QStringLiteral("この問題は読み込めません。");
 const QString kFolderNote = QStringLiteral(
     "ここで保存場所を変更すると、\r問題を選ぶ画面では、変更した\r"
@@ -90,27 +102,46 @@ class TitleTest : public QObject {
 
     std::unique_ptr<TestFolder> m_dir;
     std::unique_ptr<FakeServices> m_fake;
+    std::unique_ptr<Navigator> m_nav;
 
-    // The title screen as start-up shows it, on the shared state read from the folder.
-    frmhyosi* open_title()
+    // A start of the program: the session read from the folder (`adjust` changes it, as a
+    // run before would have), the navigator on the store's thread, and its title screen.
+    frmhyosi* open_title(const std::function<void(data::Session&)>& adjust = {})
     {
-        app::load_shared_state(m_dir->store());
-        auto* w = new frmhyosi(m_dir->store());
-        w->show();
-        return w;
+        if (m_nav) {
+            m_dir->settle();
+            delete_all_windows();
+            m_nav.reset();
+        }
+        data::Session session = app::read_session(m_dir->store());
+        if (adjust)
+            adjust(session);
+        m_nav = std::make_unique<Navigator>(m_dir->worker(), session, writing::AidSources{});
+        m_nav->start();
+        return qobject_cast<frmhyosi*>(m_nav->current());
     }
-    // The settings file as the program writes it, and read into the shared state.
+    const data::Session& session() const { return m_nav->session(); }
+    // The settings file as the program writes it.
     void store_settings(const data::Settings& settings)
     {
-        QVERIFY(m_dir->store().write_settings(settings).ok);
-        app::load_shared_state(m_dir->store());
+        QVERIFY(m_dir->store().write_settings(settings).done);
     }
-    // The problem-folder dialog over the drive "/" alone (and `more` drives).
-    frmfile* open_folder_dialog(const QStringList& more = {})
+    // 問題の保存場所について: its note, then the problem-folder dialog over the title; nullptr
+    // when either is missing. The note is taken off the messages.
+    frmfile* open_folder_dialog(frmhyosi* w)
     {
-        auto* dialog = new frmfile(m_dir->store(), nullptr, QStringList{QStringLiteral("/")} + more);
-        dialog->show();
-        return dialog;
+        trigger(w, "mnumondaihozon");
+        if (m_fake->messages.size() != 1 || m_fake->messages[0].text != kFolderNote
+            || m_fake->messages[0].title != QStringLiteral("保存場所の変更について"))
+            return nullptr;
+        m_fake->messages.clear();
+        auto* dialog = w->findChild<frmfile*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    // The first run started from the title, by what the title asked for.
+    static data::RunPlan plan_of(const QSignalSpy& started)
+    {
+        return started.first().first().value<data::RunPlan>();
     }
 
 private slots:
@@ -121,7 +152,9 @@ private slots:
     }
     void cleanup()
     {
+        m_dir->settle();
         delete_all_windows();
+        m_nav.reset();
         m_fake.reset();
         m_dir.reset();
     }
@@ -160,6 +193,7 @@ private slots:
     void folder_dialog_tells_when_the_choice_is_not_kept_data();
     void folder_dialog_tells_when_the_choice_is_not_kept();
     void folder_dialog_unreadable_drive();
+    void folder_menu_lists_the_new_folder_data();
     void folder_menu_lists_the_new_folder();
 };
 
@@ -174,22 +208,12 @@ void TitleTest::opening_state()
 {
     QFETCH(bool, use_records);
     data::write_records_flag(use_records);
-    // What a run before left behind.
-    data::AppState& s = data::app_state();
-    s.kaki_mode = true;
-    s.sound_on = false;
-    s.problems.mondai_last = 9;
-    s.problems.mondai_text.fill(QStringLiteral("old"));
-    s.problems.mondai_kanji.fill(QStringLiteral("old"));
-    frmhyosi* w = open_title();
+    // A run before left the sounds off.
+    frmhyosi* w = open_title([](data::Session& s) { s.sound_on = false; });
     QCOMPARE(w->windowTitle(), QStringLiteral("もじるん。３年 Ver 1.31"));
-    QVERIFY(!s.kaki_mode);
-    QVERIFY(s.sound_on);
+    QVERIFY(session().sound_on);
     QVERIFY(child<QPushButton>(w, "opyomi")->isChecked());
     QVERIFY(!child<QPushButton>(w, "opkaki")->isChecked());
-    QCOMPARE(s.problems.mondai_last, 0);
-    QCOMPARE(s.problems.mondai_text[9], QString());
-    QCOMPARE(s.problems.mondai_kanji[0], QString());
     QVERIFY(!enabled(w, "cmdok"));
     QVERIFY(!item_enabled(w, "mnugakusyu"));
     QCOMPARE(shown(w, "cmdseiseki"), use_records);
@@ -206,9 +230,23 @@ void TitleTest::opening_state()
     QVERIFY(child<QWidget>(w, "opkaki")->font().bold());
     // The sounds can be switched off and on for the next run.
     trigger(w, "mnuotonasi");
-    QVERIFY(!s.sound_on);
+    QVERIFY(!session().sound_on);
     trigger(w, "mnuotoari");
-    QVERIFY(s.sound_on);
+    QVERIFY(session().sound_on);
+
+    // Each opening starts again: the writing drill and silence chosen, then to the problem
+    // editor and back.
+    click(w, "opkaki");
+    trigger(w, "mnuotonasi");
+    click(w, "cmdmondai");
+    QVERIFY(qobject_cast<frmmondai*>(m_nav->current()));
+    click(m_nav->current(), "cmdcancel");
+    auto* again = qobject_cast<frmhyosi*>(m_nav->current());
+    QVERIFY(again);
+    QVERIFY(child<QPushButton>(again, "opyomi")->isChecked());
+    QVERIFY(!child<QPushButton>(again, "opkaki")->isChecked());
+    QVERIFY(session().sound_on);
+    QVERIFY(m_fake->messages.isEmpty());
 }
 
 // Run again by ctest on a wide screen (tests/title/CMakeLists.txt), where the height sets
@@ -306,12 +344,14 @@ void TitleTest::lists_the_users_sets_beside_the_programs()
     }
     frmhyosi* w = open_title();
     QCOMPARE(listed(w), (QStringList{"program.ka3", "same.ka3", "users.ka3"}));
-    QSignalSpy started(w, &frmhyosi::start_drill);
+    QSignalSpy started(w, &frmhyosi::start_run);
     click_file(w, QStringLiteral("same.ka3"));
     click(w, "cmdok");
     QVERIFY(m_fake->messages.isEmpty());
     QCOMPARE(started.count(), 1);
-    QCOMPARE(data::app_state().problems.mondai_kanji[9], QStringLiteral("寒"));
+    QCOMPARE(plan_of(started).problems.size(), 10);
+    QCOMPARE(plan_of(started).problems[9].answer, QStringLiteral("寒"));
+    QVERIFY(qobject_cast<frmkanjiy1*>(m_nav->current()));
 }
 
 void TitleTest::missing_folder_lists_program_folder()
@@ -320,15 +360,19 @@ void TitleTest::missing_folder_lists_program_folder()
     const QString gone = m_dir->file(QStringLiteral("gone"));
     store_settings({gone, data::kDefaultFontName, false, false});
     frmhyosi* w = open_title();
-    w->report_missing_folder();
-    w->report_missing_folder();
+    QCOMPARE(listed(w), QStringList{"own.ka3"});
+    // Told once a run: not again when the title opens once more (here from the editor).
+    click(w, "cmdmondai");
+    click(m_nav->current(), "cmdcancel");
+    w = qobject_cast<frmhyosi*>(m_nav->current());
+    QVERIFY(w);
     QCOMPARE(listed(w), QStringList{"own.ka3"});
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].title, QStringLiteral("保存場所の変更について"));
     QCOMPARE(m_fake->messages[0].text, QStringLiteral("問題の保存場所が見つかりません。\r") + gone
                                            + QStringLiteral("\r\rもじるんのフォルダの問題を表示します。"));
     // The stored choice is kept until the user changes it.
-    QCOMPARE(data::app_state().mondai_folder, gone);
+    QCOMPARE(session().settings.mondai_folder, gone);
     QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
              settings_line(gone, data::kDefaultFontName, false, false));
 }
@@ -361,9 +405,9 @@ void TitleTest::start_a_run()
     QFETCH(QString, label);
     m_dir->write(QStringLiteral("abc.ka3"), full_set());
     frmhyosi* w = open_title();
-    QSignalSpy started(w, &frmhyosi::start_drill);
+    QSignalSpy started(w, &frmhyosi::start_run);
     click(w, writing ? "opkaki" : "opyomi");
-    QCOMPARE(data::app_state().kaki_mode, writing);
+    QCOMPARE(child<QPushButton>(w, "opkaki")->isChecked(), writing);
     click_file(w, QStringLiteral("abc.ka3"));
     QCOMPARE(started.count(), 0);
     auto* list = child<QListWidget>(w, "File1");
@@ -381,13 +425,19 @@ void TitleTest::start_a_run()
     }
     QVERIFY(m_fake->messages.isEmpty());
     QCOMPARE(started.count(), 1);
-    const data::AppState& s = data::app_state();
-    QCOMPARE(s.study_label, label);
-    QCOMPARE(s.problems.mondai_last, 9);
-    QCOMPARE(s.problems.mondai_text[0], QStringLiteral("みずうみでおよぐ"));
-    QCOMPARE(s.problems.mondai_kanji[9], QStringLiteral("寒"));
-    QCOMPARE(s.problems.mondai_pos[9], 1);
-    QCOMPARE(s.problems.mondai_len[9], 2);
+    const data::RunPlan plan = plan_of(started);
+    QCOMPARE(plan.kind, writing ? data::DrillKind::Writing : data::DrillKind::Reading);
+    QCOMPARE(plan.study_label, label);
+    QVERIFY(!plan.practice);
+    QCOMPARE(plan.problems.size(), 10);
+    QCOMPARE(plan.problems[0].sentence, QStringLiteral("みずうみでおよぐ"));
+    QCOMPARE(plan.problems[9].answer, QStringLiteral("寒"));
+    QCOMPARE(plan.problems[9].pos, 1);
+    QCOMPARE(plan.problems[9].len, 2);
+    // The drill of that kind replaces the title.
+    QCOMPARE(bool(qobject_cast<frmkanjik*>(m_nav->current())), writing);
+    QCOMPARE(bool(qobject_cast<frmkanjiy1*>(m_nav->current())), !writing);
+    QCOMPARE(shown_windows(), QWidgetList{m_nav->current()});
 }
 
 void TitleTest::start_refused_data()
@@ -408,15 +458,14 @@ void TitleTest::start_refused()
     QFETCH(bool, removed);
     m_dir->write(QStringLiteral("abc.ka3"), bytes.isEmpty() ? full_set() : bytes);
     frmhyosi* w = open_title();
-    QSignalSpy started(w, &frmhyosi::start_drill);
+    QSignalSpy started(w, &frmhyosi::start_run);
     click_file(w, QStringLiteral("abc.ka3"));
     if (bytes.isEmpty()) {
         // The problem-folder dialog, left with やめる, lists the folder anew.
-        when_modal<frmfile>([](frmfile* dialog) { click(dialog, "CMDCANCEL"); });
-        trigger(w, "mnumondaihozon");
-        QCOMPARE(m_fake->messages.size(), 1);
-        QCOMPARE(m_fake->messages[0].text, kFolderNote);
-        m_fake->messages.clear();
+        QPointer<frmfile> dialog = open_folder_dialog(w);
+        QVERIFY(dialog);
+        click(dialog, "CMDCANCEL");
+        QVERIFY(!dialog || !dialog->isVisible());
     }
     if (removed)
         QVERIFY(QFile::remove(m_dir->file(QStringLiteral("abc.ka3"))));
@@ -426,8 +475,7 @@ void TitleTest::start_refused()
     QCOMPARE(m_fake->messages[0].title, QStringLiteral("エラー"));
     QCOMPARE(started.count(), 0);
     QVERIFY(w->isVisible());
-    QCOMPARE(data::app_state().study_label, QString());
-    QCOMPARE(data::app_state().problems.mondai_last, 0);
+    QCOMPARE(m_nav->current(), w);
 }
 
 void TitleTest::buttons_ask_for_other_windows_data()
@@ -450,16 +498,27 @@ void TitleTest::buttons_ask_for_other_windows()
     frmhyosi* w = open_title();
     QSignalSpy editor(w, &frmhyosi::make_problems);
     QSignalSpy table(w, &frmhyosi::show_results);
-    QSignalSpy started(w, &frmhyosi::start_drill);
+    QSignalSpy started(w, &frmhyosi::start_run);
     const QByteArray name = control.toLatin1();
     if (menu)
         trigger(w, name.constData());
     else
         click(w, name.constData());
+    m_dir->settle();
     QCOMPARE(editor.count(), results ? 0 : 1);
     QCOMPARE(table.count(), results ? 1 : 0);
     QCOMPARE(started.count(), 0);
     QVERIFY(m_fake->messages.isEmpty());
+    // The editor replaces the title; the results window opens over it.
+    if (results) {
+        auto* shown = shown_window<frmkekka>();
+        QVERIFY(shown);
+        QCOMPARE(shown->parentWidget(), w);
+        QCOMPARE(m_nav->current(), w);
+    } else {
+        QVERIFY(qobject_cast<frmmondai*>(m_nav->current()));
+        QCOMPARE(shown_windows(), QWidgetList{m_nav->current()});
+    }
 }
 
 // As Space does, and as on the other windows of the program.
@@ -483,7 +542,7 @@ void TitleTest::enter_presses_the_focused_button()
     data::write_records_flag(true);
     m_dir->write(QStringLiteral("abc.ka3"), full_set());
     frmhyosi* w = open_title();
-    QSignalSpy start(w, &frmhyosi::start_drill);
+    QSignalSpy start(w, &frmhyosi::start_run);
     QSignalSpy table(w, &frmhyosi::show_results);
     click_file(w, QStringLiteral("abc.ka3"));
     QApplication::setActiveWindow(w);
@@ -491,11 +550,19 @@ void TitleTest::enter_presses_the_focused_button()
     auto* focused = child<QPushButton>(w, button.toLatin1().constData());
     focused->setFocus();
     QTest::keyClick(focused, Qt::Key_Return);
+    m_dir->settle();
     QCOMPARE(start.count(), started);
     QCOMPARE(table.count(), results);
-    QCOMPARE(data::app_state().kaki_mode, writing);
-    QCOMPARE(child<QPushButton>(w, "opkaki")->isChecked(), writing);
     QVERIFY(m_fake->messages.isEmpty());
+    if (started == 0 && results == 0) {
+        QCOMPARE(child<QPushButton>(w, "opkaki")->isChecked(), writing);
+        // The next run is of the kind chosen.
+        click(w, "cmdok");
+    }
+    if (results == 0) {
+        QCOMPARE(start.count(), 1);
+        QCOMPARE(plan_of(start).kind, writing ? data::DrillKind::Writing : data::DrillKind::Reading);
+    }
 }
 
 void TitleTest::learner_window_opens_over_the_title_data()
@@ -510,20 +577,18 @@ void TitleTest::learner_window_opens_over_the_title()
     QFETCH(bool, menu);
     data::write_records_flag(true);
     frmhyosi* w = open_title();
-    QWidget* parent = nullptr;
-    bool modal = false;
-    when_modal<frmsiyousya>([&](frmsiyousya* learners) {
-        parent = learners->parentWidget();
-        modal = learners->isModal();
-        learners->reject();
-    });
     if (menu)
         trigger(w, "mnugakusyusya");
     else
         click(w, "cmdsiyosya");
-    QCOMPARE(parent, w);
-    QVERIFY(modal);
+    m_dir->settle();
+    auto* learners = shown_window<frmsiyousya>();
+    QVERIFY(learners);
+    QCOMPARE(learners->parentWidget(), w);
+    QVERIFY(learners->isModal());
+    learners->reject();
     QVERIFY(w->isVisible());
+    QCOMPARE(m_nav->current(), w);
 }
 
 void TitleTest::records_table_on_and_off()
@@ -537,13 +602,13 @@ void TitleTest::records_table_on_and_off()
              QStringLiteral("成績表を使用するにはMsflxgrd.ocxという\rファイルがシステムに必要です。\r"
                             "成績表を使用しますか。"));
     QCOMPARE(m_fake->messages[0].buttons, platform::Buttons::YesNo);
-    QVERIFY(!data::app_state().use_records);
+    QVERIFY(!session().use_records);
     QVERIFY(!shown(w, "cmdseiseki"));
     QVERIFY(!data::read_records_flag());
 
     m_fake->answers.enqueue(platform::Answer::Yes);
     trigger(w, "mnuonsiyou");
-    QVERIFY(data::app_state().use_records);
+    QVERIFY(session().use_records);
     QVERIFY(shown(w, "cmdseiseki") && shown(w, "cmdsiyosya"));
     QVERIFY(item_enabled(w, "mnuseiseki") && item_enabled(w, "mnugakusyusya")
             && item_enabled(w, "mnunosiyou"));
@@ -552,15 +617,13 @@ void TitleTest::records_table_on_and_off()
 
     trigger(w, "mnunosiyou");
     QCOMPARE(m_fake->messages.size(), 2);  // switching off asks nothing
-    QVERIFY(!data::app_state().use_records);
+    QVERIFY(!session().use_records);
     QVERIFY(!shown(w, "cmdseiseki") && !shown(w, "cmdsiyosya"));
     QVERIFY(!item_enabled(w, "mnuseiseki") && !item_enabled(w, "mnugakusyusya")
             && !item_enabled(w, "mnunosiyou"));
     QVERIFY(item_enabled(w, "mnuonsiyou"));
     // A new start reads the choice back.
-    data::app_state().use_records = true;
-    app::load_shared_state(m_dir->restart());
-    QVERIFY(!data::app_state().use_records);
+    QVERIFY(!app::read_session(m_dir->restart()).use_records);
 }
 
 void TitleTest::font_dialog_rewrites_settings_data()
@@ -594,6 +657,7 @@ void TitleTest::font_dialog_rewrites_settings()
     if (!chosen.isEmpty())
         m_fake->fonts.enqueue(platform::FontChoice{chosen, false, true});
     trigger(w, "mnufont");
+    m_dir->settle();
     // The dialog starts on the stored face, bold and italic.
     QCOMPARE(m_fake->font_requests.size(), 1);
     QCOMPARE(m_fake->font_requests[0], (platform::FontChoice{QStringLiteral("ＭＳ 明朝"), true, false}));
@@ -604,6 +668,7 @@ void TitleTest::font_dialog_rewrites_settings()
         QCOMPARE(m_fake->messages.size(), 1);
         QCOMPARE(m_fake->messages[0].text, message);
         QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
+        QCOMPARE(m_fake->messages[0].parent, w);
         QCOMPARE(m_dir->read(file), before);
     }
     QCOMPARE(QFileInfo(m_dir->file(QStringLiteral("yomisettei.dat"))).isSymLink(), link);
@@ -670,7 +735,10 @@ void TitleTest::folder_dialog_buttons()
     store_settings({start, data::kDefaultFontName, false, false});
     const QByteArray before = m_dir->read(QStringLiteral("yomisettei.dat"));
 
-    frmfile* dialog = open_folder_dialog();
+    frmhyosi* w = open_title();
+    QPointer<frmfile> dialog = open_folder_dialog(w);
+    QVERIFY(dialog);
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
     QCOMPARE(text(dialog, "txthenko"), start);
     auto* folders = child<widgets::FolderList>(dialog, "Dir1");
     QCOMPARE(folders->path(), start);
@@ -682,17 +750,18 @@ void TitleTest::folder_dialog_buttons()
     QCOMPARE(text(dialog, "txthenko"), chosen);
 
     click(dialog, button.toLatin1().constData());
+    m_dir->settle();
     QVERIFY(m_fake->messages.isEmpty());
-    QVERIFY(!dialog->isVisible());
-    const data::AppState& s = data::app_state();
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(finished.count(), 1);
     if (stored == u"unchanged") {
-        QCOMPARE(dialog->result(), int(QDialog::Rejected));
-        QCOMPARE(s.mondai_folder, start);
+        QCOMPARE(finished[0][0].toInt(), int(QDialog::Rejected));
+        QCOMPARE(session().settings.mondai_folder, start);
         QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")), before);
     } else {
         const QString value = stored == u"chosen" ? chosen : stored;
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QCOMPARE(s.mondai_folder, value);
+        QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
+        QCOMPARE(session().settings.mondai_folder, value);
         QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
                  settings_line(value, data::kDefaultFontName, false, false));
         // A new start of the program finds the same folder.
@@ -716,14 +785,19 @@ void TitleTest::folder_dialog_keeps_the_files_form()
     QFETCH(QString, on_disk);
     const QString folder = m_dir->subfolder(on_disk);
     store_settings({});
-    frmfile* dialog = open_folder_dialog();
+    frmhyosi* w = open_title();
+    QPointer<frmfile> dialog = open_folder_dialog(w);
+    QVERIFY(dialog);
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
     auto* box = child<QLineEdit>(dialog, "txthenko");
     box->clear();
     type_text(box, m_dir->path() + u'/' + typed);
     click(dialog, "cmdhenko");
+    m_dir->settle();
     QVERIFY(m_fake->messages.isEmpty());
-    QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(data::app_state().mondai_folder, folder);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
+    QCOMPARE(session().settings.mondai_folder, folder);
     QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
              settings_line(folder, data::kDefaultFontName, false, false));
     QCOMPARE(m_dir->restart().read_settings().mondai_folder, folder);
@@ -761,8 +835,9 @@ void TitleTest::folder_dialog_refuses_bad_folder()
     for (const QString& name : {QStringLiteral("with\"quote"), QStringLiteral("start"),
                                 QStringLiteral("한글"), QStringLiteral("なみ\u301Cだけ")})
         m_dir->subfolder(name);
-    app::load_shared_state(m_dir->store());
-    frmfile* dialog = open_folder_dialog();
+    frmhyosi* w = open_title();
+    QPointer<frmfile> dialog = open_folder_dialog(w);
+    QVERIFY(dialog);
     const QString entered = typed.startsWith(u'.') || typed.isEmpty() ? typed
                           : typed.startsWith(u'@')                    ? typed.mid(1)
                                                                       : m_dir->path() + u'/' + typed;
@@ -771,53 +846,126 @@ void TitleTest::folder_dialog_refuses_bad_folder()
     box->clear();
     type_text(box, entered);
     click(dialog, "cmdhenko");
+    m_dir->settle();
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].text, message + u'\r' + entered);
     QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(dialog->isVisible());
-    QCOMPARE(data::app_state().mondai_folder, QStringLiteral("app_path"));
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(enabled(dialog, "cmdhenko"));
+    QCOMPARE(session().settings.mondai_folder, QStringLiteral("app_path"));
     QVERIFY(!m_dir->exists(QStringLiteral("yomisettei.dat")));
 }
 
+// When the setting cannot be kept, the dialog tells why and stays open on the choice, its
+// buttons ready again; once the cause is gone the same press keeps it, the dialog closes and
+// the title lists the sets of the folder now chosen.
 void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::addRow("決定") << "cmdhenko";
-    QTest::addRow("元に戻す") << "cmdmodoru";
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+    const QString link = QStringLiteral(
+        "設定のファイル「yomisettei.dat」はほかのファイルへのリンクなので、書きこみません。\r") + kNotKept;
+    const QString not_written = QStringLiteral("設定のファイル「yomisettei.dat」に書きこめませんでした。\r") + kNotKept;
+    QTest::addRow("決定, a link") << "cmdhenko" << "link" << link;
+    QTest::addRow("元に戻す, a link") << "cmdmodoru" << "link" << link;
+    QTest::addRow("決定, the disk does not take the write") << "cmdhenko" << "disk" << not_written;
+    QTest::addRow("元に戻す, the disk does not take the write") << "cmdmodoru" << "disk" << not_written;
+    // The message names the data folder: filled in by the test.
+    QTest::addRow("決定, the data folder read-only") << "cmdhenko" << "read-only" << QString();
 }
 
 void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept()
 {
     QFETCH(QString, button);
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+    const QString settings_file = m_dir->file(QStringLiteral("yomisettei.dat"));
     const QString start = m_dir->subfolder(QStringLiteral("start"));
+    const QString next = m_dir->subfolder(QStringLiteral("start/next"));
+    m_dir->write(QStringLiteral("own.ka3"), full_set());
+    m_dir->write(QStringLiteral("start/start.ka3"), full_set());
+    m_dir->write(QStringLiteral("start/next/next.ka3"), full_set());
     const QByteArray before = settings_line(start, data::kDefaultFontName, false, false);
-    m_dir->write(QStringLiteral("other.dat"), before);
-    QVERIFY(QFile::link(m_dir->file(QStringLiteral("other.dat")), m_dir->file(QStringLiteral("yomisettei.dat"))));
-    app::load_shared_state(m_dir->store());
-    QCOMPARE(data::app_state().mondai_folder, start);
-    m_dir->subfolder(QStringLiteral("start/next"));
-    frmfile* dialog = open_folder_dialog();
+    if (fault == u"disk" && !shim_loaded())
+        QSKIP("the fault library is not preloaded (run through ctest)");
+    if (fault == u"link") {
+        m_dir->write(QStringLiteral("other.dat"), before);
+        QVERIFY(QFile::link(m_dir->file(QStringLiteral("other.dat")), settings_file));
+    } else {
+        m_dir->write(QStringLiteral("yomisettei.dat"), before);
+    }
+    frmhyosi* w = open_title();
+    QCOMPARE(session().settings.mondai_folder, start);
+    QCOMPARE(listed(w), QStringList{"start.ka3"});
+    QPointer<frmfile> dialog = open_folder_dialog(w);
+    QVERIFY(dialog);
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
+    std::unique_ptr<ReadOnlyFolder> read_only;
+    if (fault == u"read-only") {
+        read_only = std::make_unique<ReadOnlyFolder>(m_dir->path());
+        if (!read_only->held())
+            QSKIP("this file system lets the test process write every folder");
+        message = QStringLiteral("フォルダ「") + QDir::toNativeSeparators(m_dir->path())
+            + QStringLiteral("」に書きこめませんでした。このフォルダに書きこむことがゆるされていません。\r")
+            + kNotKept + QStringLiteral("\rフォルダに書きこめるように、コンピュータの係の人にたのんでください。");
+    }
+    // The disk fails every sync until the cause is taken away.
+    if (fault == u"disk")
+        qputenv("KANJI_FAIL_FDATASYNC", "1");
     auto* box = child<QLineEdit>(dialog, "txthenko");
     box->clear();
-    type_text(box, start + QStringLiteral("/next"));
+    type_text(box, next);
     click(dialog, button.toLatin1().constData());
+    m_dir->settle();
     QCOMPARE(m_fake->messages.size(), 1);
-    QCOMPARE(m_fake->messages[0].text,
-             QStringLiteral("設定のファイル「yomisettei.dat」はほかのファイルへのリンクなので、書きこみません。\r")
-                 + kNotKept);
+    QCOMPARE(m_fake->messages[0].text, message);
     QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
-    QVERIFY(dialog->isVisible());
-    QCOMPARE(data::app_state().mondai_folder, start);
-    QCOMPARE(m_dir->read(QStringLiteral("other.dat")), before);
-    QVERIFY(QFileInfo(m_dir->file(QStringLiteral("yomisettei.dat"))).isSymLink());
+    QCOMPARE(m_fake->messages[0].parent, dialog);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(enabled(dialog, "cmdhenko") && enabled(dialog, "cmdmodoru") && enabled(dialog, "CMDCANCEL"));
+    QCOMPARE(session().settings.mondai_folder, start);
+    QCOMPARE(listed(w), QStringList{"start.ka3"});
+    if (fault == u"link") {
+        QCOMPARE(m_dir->read(QStringLiteral("other.dat")), before);
+        QVERIFY(QFileInfo(settings_file).isSymLink());
+    } else {
+        QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")), before);
+    }
+
+    // The cause taken away, the same press keeps the choice.
+    if (fault == u"link")
+        QVERIFY(QFile::remove(settings_file));
+    else if (fault == u"disk")
+        qunsetenv("KANJI_FAIL_FDATASYNC");
+    else
+        read_only.reset();
+    click(dialog, button.toLatin1().constData());
+    m_dir->settle();
+    const bool chosen = button == u"cmdhenko";
+    const QString now = chosen ? next : QStringLiteral("app_path");
+    QCOMPARE(m_fake->messages.size(), 1);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toInt(), int(QDialog::Accepted));
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(session().settings.mondai_folder, now);
+    QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
+             settings_line(now, data::kDefaultFontName, false, false));
+    QCOMPARE(listed(w), QStringList{chosen ? "next.ka3" : "own.ka3"});
 }
 
 void TitleTest::folder_dialog_unreadable_drive()
 {
-    store_settings({});
     const QString empty_drive = m_dir->file(QStringLiteral("no-disk"));  // a drive that cannot be read
-    frmfile* dialog = open_folder_dialog({empty_drive});
+    // Over the drive "/" and one that cannot be read, the setting naming no folder.
+    auto* dialog = new frmfile({QString::fromLatin1(data::kAppPathToken), m_dir->store().own_sets_folder(),
+                                m_dir->path()},
+                               nullptr, {QStringLiteral("/"), empty_drive});
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    dialog->start();
     auto* drives = child<widgets::DriveList>(dialog, "Drive1");
     QCOMPARE(drives->drive(), QStringLiteral("/"));
     m_fake->answers << platform::Answer::Yes << platform::Answer::No;
@@ -834,25 +982,51 @@ void TitleTest::folder_dialog_unreadable_drive()
     QCOMPARE(text(dialog, "txthenko"), m_dir->path());
 }
 
+// A folder in the settings file's place is kept aside, told over the dialog, and the choice is
+// kept in a new settings file.
+void TitleTest::folder_menu_lists_the_new_folder_data()
+{
+    QTest::addColumn<bool>("folder_in_place");
+    QTest::addRow("no settings file") << false;
+    QTest::addRow("a folder in the settings file's place") << true;
+}
+
 void TitleTest::folder_menu_lists_the_new_folder()
 {
+    QFETCH(bool, folder_in_place);
+    const QString settings_file = m_dir->file(QStringLiteral("yomisettei.dat"));
+    if (folder_in_place)
+        QVERIFY(QDir().mkdir(settings_file));
     const QString other = m_dir->subfolder(QStringLiteral("other"));
     m_dir->write(QStringLiteral("other/new.ka3"), full_set());
     m_dir->write(QStringLiteral("own.ka3"), full_set());
     frmhyosi* w = open_title();
     QCOMPARE(listed(w), QStringList{"own.ka3"});
-    // The modal dialog: point it at the other folder and press 決定.
-    when_modal<frmfile>([&](frmfile* dialog) {
-        auto* box = child<QLineEdit>(dialog, "txthenko");
-        box->clear();
-        type_text(box, other);
-        click(dialog, "cmdhenko");
-    });
+    // Point the dialog at the other folder and press 決定.
     trigger(w, "mnumondaihozon");
     QCOMPARE(m_fake->messages.size(), 1);
     QCOMPARE(m_fake->messages[0].title, QStringLiteral("保存場所の変更について"));
     QCOMPARE(m_fake->messages[0].text, kFolderNote);
-    QCOMPARE(data::app_state().mondai_folder, other);
+    QPointer<frmfile> dialog = shown_window<frmfile>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->parentWidget(), w);
+    QVERIFY(dialog->isModal());
+    auto* box = child<QLineEdit>(dialog, "txthenko");
+    box->clear();
+    type_text(box, other);
+    click(dialog, "cmdhenko");
+    m_dir->settle();
+    QVERIFY(!dialog || !dialog->isVisible());
+    QCOMPARE(m_fake->messages.size(), folder_in_place ? 2 : 1);
+    if (folder_in_place) {
+        QCOMPARE(m_fake->messages[1].text,
+                 QStringLiteral("設定のファイル「yomisettei.dat」が読めませんでした。\r"
+                                "このファイルは「yomisettei.dat.old」という名前でのこしてあります。"));
+        QVERIFY(QFileInfo(m_dir->file(QStringLiteral("yomisettei.dat.old"))).isDir());
+    }
+    QCOMPARE(session().settings.mondai_folder, other);
+    QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
+             settings_line(other, data::kDefaultFontName, false, false));
     QCOMPARE(listed(w), QStringList{"new.ka3"});
 }
 
