@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "data/store.h"
 #include "data/store_worker.h"
+#include "data/folder_lock.h"
 #include "learners/frmsiyousya.h"
 #include "platform/wording.h"
 #include "tests/support/controls.h"
@@ -14,7 +15,6 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -664,8 +664,8 @@ void tst_learners::a_change_waits_for_another_copy()
     write(kList, before);
     QPointer<frmsiyousya> window = open_window();
     QVERIFY(testing::text(window, "lblmatu").isEmpty());
-    QLockFile other(m_folder->file(in_app(u"kanji3.lock"_s)));
-    QVERIFY(other.tryLock(0));
+    data::FolderLock other(m_folder->file(in_app(u"kanji3.lock"_s)));
+    QCOMPARE(other.take(other.now()), data::FolderLock::Status::Taken);
 
     m_services->answers.enqueue(platform::Answer::Yes);
     if (change == u"add") {
@@ -681,7 +681,7 @@ void tst_learners::a_change_waits_for_another_copy()
     QVERIFY(window->isVisible());
     QCOMPARE(read(kList), before);
 
-    other.unlock();
+    other.release();
     settle();
     QCOMPARE(read(kList), list_of(after));
     if (change == u"add") {

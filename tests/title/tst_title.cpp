@@ -97,7 +97,7 @@ const QString kNotKept = QStringLiteral("設定は保存されていません。
 
 } // namespace
 
-class TitleTest : public QObject {
+class tst_title : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestFolder> m_dir;
@@ -197,14 +197,14 @@ private slots:
     void folder_menu_lists_the_new_folder();
 };
 
-void TitleTest::opening_state_data()
+void tst_title::opening_state_data()
 {
     QTest::addColumn<bool>("use_records");
     QTest::addRow("records on") << true;
     QTest::addRow("records off") << false;
 }
 
-void TitleTest::opening_state()
+void tst_title::opening_state()
 {
     QFETCH(bool, use_records);
     data::write_records_flag(use_records);
@@ -251,7 +251,7 @@ void TitleTest::opening_state()
 
 // Run again by ctest on a wide screen (tests/title/CMakeLists.txt), where the height sets
 // the scale and the controls stand centred.
-void TitleTest::controls_lie_apart_inside_the_window()
+void tst_title::controls_lie_apart_inside_the_window()
 {
     data::write_records_flag(true);
     frmhyosi* w = open_title();
@@ -290,7 +290,7 @@ void TitleTest::controls_lie_apart_inside_the_window()
     QVERIFY(qAbs(place_in(w, stage).center().x() - area.center().x()) <= 1);
 }
 
-void TitleTest::lists_problem_sets_of_the_folder()
+void tst_title::lists_problem_sets_of_the_folder()
 {
     const QString folder = m_dir->subfolder(QStringLiteral("もんだい"));
     for (const char* name : {"b.ka3", "a.ka3", "C.KA3", "note.txt", "x.ka3.bak"})
@@ -306,7 +306,7 @@ void TitleTest::lists_problem_sets_of_the_folder()
 // A name wider than the list is cut short and shown whole as its tip: no scroll bar across
 // the list covers its lowest row (the screen here is 800 × 600, where names are widest for
 // the list).
-void TitleTest::long_set_names_are_cut_not_scrolled()
+void tst_title::long_set_names_are_cut_not_scrolled()
 {
     const QString long_name = QStringLiteral("12はたけといきものとこんちゅうのくらし.ka3");
     for (int i = 1; i <= 14; ++i)
@@ -326,7 +326,7 @@ void TitleTest::long_set_names_are_cut_not_scrolled()
 
 // Where the program's folder cannot be written, the family's sets live in the user's data
 // folder: both are listed, and the user's set is the one a name stands for in both.
-void TitleTest::lists_the_users_sets_beside_the_programs()
+void tst_title::lists_the_users_sets_beside_the_programs()
 {
     m_dir->write(QStringLiteral("program.ka3"), full_set());
     m_dir->write(QStringLiteral("same.ka3"), sjis(QStringLiteral("0\r\n\"やま\",\"山\",1,2\r\n")));
@@ -354,7 +354,7 @@ void TitleTest::lists_the_users_sets_beside_the_programs()
     QVERIFY(qobject_cast<frmkanjiy1*>(m_nav->current()));
 }
 
-void TitleTest::missing_folder_lists_program_folder()
+void tst_title::missing_folder_lists_program_folder()
 {
     m_dir->write(QStringLiteral("own.ka3"), full_set());
     const QString gone = m_dir->file(QStringLiteral("gone"));
@@ -377,7 +377,7 @@ void TitleTest::missing_folder_lists_program_folder()
              settings_line(gone, data::kDefaultFontName, false, false));
 }
 
-void TitleTest::clicking_a_file_enables_start()
+void tst_title::clicking_a_file_enables_start()
 {
     m_dir->write(QStringLiteral("a.ka3"), full_set());
     frmhyosi* w = open_title();
@@ -386,7 +386,7 @@ void TitleTest::clicking_a_file_enables_start()
     QVERIFY(item_enabled(w, "mnugakusyu"));
 }
 
-void TitleTest::start_a_run_data()
+void tst_title::start_a_run_data()
 {
     QTest::addColumn<bool>("writing");
     QTest::addColumn<QString>("way");
@@ -398,7 +398,7 @@ void TitleTest::start_a_run_data()
     QTest::addRow("writing, Enter in the list") << true << "Enter" << "かく,abc";
 }
 
-void TitleTest::start_a_run()
+void tst_title::start_a_run()
 {
     QFETCH(bool, writing);
     QFETCH(QString, way);
@@ -440,7 +440,7 @@ void TitleTest::start_a_run()
     QCOMPARE(shown_windows(), QWidgetList{m_nav->current()});
 }
 
-void TitleTest::start_refused_data()
+void tst_title::start_refused_data()
 {
     QTest::addColumn<QByteArray>("bytes");  // empty: the list is refreshed after the choice
     QTest::addColumn<bool>("removed");      // the file is removed after the choice
@@ -452,7 +452,7 @@ void TitleTest::start_refused_data()
     QTest::addRow("not code page 932") << QByteArray("9\r\n\"\xff\xfe\",\"x\",1,1\r\n") << false;
 }
 
-void TitleTest::start_refused()
+void tst_title::start_refused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, removed);
@@ -478,7 +478,7 @@ void TitleTest::start_refused()
     QCOMPARE(m_nav->current(), w);
 }
 
-void TitleTest::buttons_ask_for_other_windows_data()
+void tst_title::buttons_ask_for_other_windows_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("menu");
@@ -489,7 +489,7 @@ void TitleTest::buttons_ask_for_other_windows_data()
     QTest::addRow("成績を見る") << "mnuseiseki" << true << true;
 }
 
-void TitleTest::buttons_ask_for_other_windows()
+void tst_title::buttons_ask_for_other_windows()
 {
     QFETCH(QString, control);
     QFETCH(bool, menu);
@@ -522,7 +522,7 @@ void TitleTest::buttons_ask_for_other_windows()
 }
 
 // As Space does, and as on the other windows of the program.
-void TitleTest::enter_presses_the_focused_button_data()
+void tst_title::enter_presses_the_focused_button_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("started");
@@ -533,7 +533,7 @@ void TitleTest::enter_presses_the_focused_button_data()
     QTest::addRow("かきかた") << "opkaki" << 0 << 0 << true;
 }
 
-void TitleTest::enter_presses_the_focused_button()
+void tst_title::enter_presses_the_focused_button()
 {
     QFETCH(QString, button);
     QFETCH(int, started);
@@ -565,14 +565,14 @@ void TitleTest::enter_presses_the_focused_button()
     }
 }
 
-void TitleTest::learner_window_opens_over_the_title_data()
+void tst_title::learner_window_opens_over_the_title_data()
 {
     QTest::addColumn<bool>("menu");
     QTest::addRow("学習する人 button") << false;
     QTest::addRow("学習する人 menu item") << true;
 }
 
-void TitleTest::learner_window_opens_over_the_title()
+void tst_title::learner_window_opens_over_the_title()
 {
     QFETCH(bool, menu);
     data::write_records_flag(true);
@@ -591,7 +591,7 @@ void TitleTest::learner_window_opens_over_the_title()
     QCOMPARE(m_nav->current(), w);
 }
 
-void TitleTest::records_table_on_and_off()
+void tst_title::records_table_on_and_off()
 {
     frmhyosi* w = open_title();
     m_fake->answers.enqueue(platform::Answer::No);
@@ -626,7 +626,7 @@ void TitleTest::records_table_on_and_off()
     QVERIFY(!app::read_session(m_dir->restart()).use_records);
 }
 
-void TitleTest::font_dialog_rewrites_settings_data()
+void tst_title::font_dialog_rewrites_settings_data()
 {
     QTest::addColumn<QString>("chosen");  // empty: cancelled
     QTest::addColumn<bool>("link");       // the settings file is a link to another file
@@ -642,7 +642,7 @@ void TitleTest::font_dialog_rewrites_settings_data()
                + kNotKept;
 }
 
-void TitleTest::font_dialog_rewrites_settings()
+void tst_title::font_dialog_rewrites_settings()
 {
     QFETCH(QString, chosen);
     QFETCH(bool, link);
@@ -674,7 +674,7 @@ void TitleTest::font_dialog_rewrites_settings()
     QCOMPARE(QFileInfo(m_dir->file(QStringLiteral("yomisettei.dat"))).isSymLink(), link);
 }
 
-void TitleTest::hidden_credit_data()
+void tst_title::hidden_credit_data()
 {
     QTest::addColumn<QList<Qt::Key>>("keys");
     QTest::addColumn<int>("shown");
@@ -690,7 +690,7 @@ void TitleTest::hidden_credit_data()
     QTest::addRow("the buffer is kept after it") << word + word << 2;
 }
 
-void TitleTest::hidden_credit()
+void tst_title::hidden_credit()
 {
     QFETCH(QList<Qt::Key>, keys);
     QFETCH(int, shown);
@@ -710,14 +710,14 @@ void TitleTest::hidden_credit()
     }
 }
 
-void TitleTest::end_menu_ends_the_program()
+void tst_title::end_menu_ends_the_program()
 {
     frmhyosi* w = open_title();
     trigger(w, "mnuend");
     QCOMPARE(m_fake->ended, 1);
 }
 
-void TitleTest::folder_dialog_buttons_data()
+void tst_title::folder_dialog_buttons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("stored");  // "chosen": the folder picked in the dialog
@@ -726,7 +726,7 @@ void TitleTest::folder_dialog_buttons_data()
     QTest::addRow("やめる") << "CMDCANCEL" << "unchanged";
 }
 
-void TitleTest::folder_dialog_buttons()
+void tst_title::folder_dialog_buttons()
 {
     QFETCH(QString, button);
     QFETCH(QString, stored);
@@ -771,7 +771,7 @@ void TitleTest::folder_dialog_buttons()
 
 // A folder typed with the look-alikes of other input methods is kept as the settings file
 // writes it, and it is that folder, found again after a restart, that must be there.
-void TitleTest::folder_dialog_keeps_the_files_form_data()
+void tst_title::folder_dialog_keeps_the_files_form_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("on_disk");
@@ -779,7 +779,7 @@ void TitleTest::folder_dialog_keeps_the_files_form_data()
     QTest::addRow("minus sign") << QStringLiteral("A\u2212B") << QStringLiteral("A\uFF0DB");
 }
 
-void TitleTest::folder_dialog_keeps_the_files_form()
+void tst_title::folder_dialog_keeps_the_files_form()
 {
     QFETCH(QString, typed);
     QFETCH(QString, on_disk);
@@ -803,7 +803,7 @@ void TitleTest::folder_dialog_keeps_the_files_form()
     QCOMPARE(m_dir->restart().read_settings().mondai_folder, folder);
 }
 
-void TitleTest::folder_dialog_refuses_bad_folder_data()
+void tst_title::folder_dialog_refuses_bad_folder_data()
 {
     QTest::addColumn<QString>("typed");    // relative to the test folder, or as given
     QTest::addColumn<QString>("message");  // before the typed text
@@ -827,7 +827,7 @@ void TitleTest::folder_dialog_refuses_bad_folder_data()
         << QStringLiteral("このフォルダの名前には記録できない字があります。");
 }
 
-void TitleTest::folder_dialog_refuses_bad_folder()
+void tst_title::folder_dialog_refuses_bad_folder()
 {
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -860,7 +860,7 @@ void TitleTest::folder_dialog_refuses_bad_folder()
 // When the setting cannot be kept, the dialog tells why and stays open on the choice, its
 // buttons ready again; once the cause is gone the same press keeps it, the dialog closes and
 // the title lists the sets of the folder now chosen.
-void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept_data()
+void tst_title::folder_dialog_tells_when_the_choice_is_not_kept_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("fault");
@@ -876,7 +876,7 @@ void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept_data()
     QTest::addRow("決定, the data folder read-only") << "cmdhenko" << "read-only" << QString();
 }
 
-void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept()
+void tst_title::folder_dialog_tells_when_the_choice_is_not_kept()
 {
     QFETCH(QString, button);
     QFETCH(QString, fault);
@@ -908,8 +908,8 @@ void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept()
         if (!read_only->held())
             QSKIP("this file system lets the test process write every folder");
         message = QStringLiteral("フォルダ「") + QDir::toNativeSeparators(m_dir->path())
-            + QStringLiteral("」に書きこめませんでした。このフォルダに書きこむことがゆるされていません。\r")
-            + kNotKept + QStringLiteral("\rフォルダに書きこめるように、コンピュータの係の人にたのんでください。");
+            + QStringLiteral("」に書きこむことが許されていないので、書きこめませんでした。\r") + kNotKept
+            + QStringLiteral("\r書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。");
     }
     // The disk fails every sync until the cause is taken away.
     if (fault == u"disk")
@@ -956,7 +956,7 @@ void TitleTest::folder_dialog_tells_when_the_choice_is_not_kept()
     QCOMPARE(listed(w), QStringList{chosen ? "next.ka3" : "own.ka3"});
 }
 
-void TitleTest::folder_dialog_unreadable_drive()
+void tst_title::folder_dialog_unreadable_drive()
 {
     const QString empty_drive = m_dir->file(QStringLiteral("no-disk"));  // a drive that cannot be read
     // Over the drive "/" and one that cannot be read, the setting naming no folder.
@@ -984,14 +984,14 @@ void TitleTest::folder_dialog_unreadable_drive()
 
 // A folder in the settings file's place is kept aside, told over the dialog, and the choice is
 // kept in a new settings file.
-void TitleTest::folder_menu_lists_the_new_folder_data()
+void tst_title::folder_menu_lists_the_new_folder_data()
 {
     QTest::addColumn<bool>("folder_in_place");
     QTest::addRow("no settings file") << false;
     QTest::addRow("a folder in the settings file's place") << true;
 }
 
-void TitleTest::folder_menu_lists_the_new_folder()
+void tst_title::folder_menu_lists_the_new_folder()
 {
     QFETCH(bool, folder_in_place);
     const QString settings_file = m_dir->file(QStringLiteral("yomisettei.dat"));
@@ -1030,5 +1030,5 @@ void TitleTest::folder_menu_lists_the_new_folder()
     QCOMPARE(listed(w), QStringList{"new.ka3"});
 }
 
-KANJI_TEST_MAIN(TitleTest, 800, 600)
+KANJI_TEST_MAIN(tst_title, 800, 600)
 #include "tst_title.moc"
