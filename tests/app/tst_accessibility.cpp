@@ -3,8 +3,8 @@
 // own; for the task bar and the window list, each window carries the program's icon unless
 // it has an icon of its own.
 
-#include "app/navigator.h"
-#include "data/app_state.h"
+#include "data/drill.h"
+#include "data/store_worker.h"
 #include "learners/frmsiyousya.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
@@ -34,16 +34,19 @@ using namespace testing;
 
 namespace {
 
-void load_set()
+// A run over a set of ten problems of one sentence.
+data::RunPlan a_run(data::DrillKind kind)
 {
-    data::ProblemSet& set = data::app_state().problems;
-    set.mondai_last = 9;
-    for (int i = 0; i < 10; ++i) {
-        set.mondai_text[i] = QStringLiteral("みずうみでおよぐ");
-        set.mondai_kanji[i] = QStringLiteral("湖");
-        set.mondai_pos[i] = 1;
-        set.mondai_len[i] = 4;
-    }
+    data::ProblemSet set;
+    for (int i = 0; i < data::kProblemSlots; ++i)
+        set.problems.append({QStringLiteral("みずうみでおよぐ"), QStringLiteral("湖"), 1, 4});
+    return data::RunPlan::whole_set(kind, set, QStringLiteral("もんだい1.ka3"));
+}
+
+// The writing drill as the navigator opens it.
+frmkanjik* writing_drill(const data::Settings& settings)
+{
+    return new frmkanjik(a_run(data::DrillKind::Writing), {settings, true, {}, test_aid_sources()});
 }
 
 // The controls a user acts on: every button, text box, list and table.
@@ -66,34 +69,50 @@ private slots:
 
 void tst_accessibility::every_input_has_a_name_data()
 {
-    using Make = std::function<QWidget*(data::Store&)>;
+    // Each window as the navigator or its owner opens it, given what it shows.
+    using Make = std::function<QWidget*(const data::Store&, const data::Settings&)>;
     QTest::addColumn<Make>("make");
-    QTest::addRow("title screen") << Make([](data::Store& s) { return new frmhyosi(s); });
-    QTest::addRow("problem-folder dialog") << Make([](data::Store& s) { return new frmfile(s); });
-    QTest::addRow("learner window") << Make([](data::Store& s) {
-        s.add_learner(QStringLiteral("たろう"));
-        return new frmsiyousya(s);
+    QTest::addRow("title screen") << Make([](const data::Store& s, const data::Settings& settings) {
+        return new frmhyosi({s.default_problem_folders(), true, s.program_folder(), s.own_sets_folder()},
+                            settings);
     });
-    QTest::addRow("problem editor") << Make([](data::Store& s) { return new frmmondai(s); });
-    QTest::addRow("writing drill") << Make([](data::Store&) { return new frmkanjik; });
-    QTest::addRow("line-width dialog") << Make([](data::Store&) { return new frmfutosa; });
-    QTest::addRow("reading drill") << Make([](data::Store&) { return new frmkanjiy1; });
-    QTest::addRow("score screen") << Make([](data::Store& s) {
-        data::app_state().use_records = true;
-        return new frmtokuten(s);
+    QTest::addRow("problem-folder dialog") << Make([](const data::Store& s, const data::Settings& settings) {
+        return new frmfile({settings.mondai_folder, s.own_sets_folder(), s.program_folder()});
     });
-    QTest::addRow("results window") << Make([](data::Store& s) { return new frmkekka(s, {}); });
+    QTest::addRow("learner window") << Make([](const data::Store&, const data::Settings&) {
+        return new frmsiyousya({QStringLiteral("たろう")});
+    });
+    QTest::addRow("problem editor") << Make([](const data::Store& s, const data::Settings& settings) {
+        return new frmmondai({settings.mondai_folder, s.own_sets_folder()});
+    });
+    QTest::addRow("writing drill") << Make([](const data::Store&, const data::Settings& settings) {
+        return writing_drill(settings);
+    });
+    QTest::addRow("line-width dialog") << Make([](const data::Store&, const data::Settings&) {
+        return new frmfutosa;
+    });
+    QTest::addRow("reading drill") << Make([](const data::Store&, const data::Settings& settings) {
+        return new frmkanjiy1(a_run(data::DrillKind::Reading), settings);
+    });
+    QTest::addRow("score screen") << Make([](const data::Store&, const data::Settings&) {
+        return new frmtokuten({7, 10, false, true, true});
+    });
+    QTest::addRow("results window") << Make([](const data::Store&, const data::Settings&) {
+        return new frmkekka({});
+    });
 }
 
 void tst_accessibility::every_input_has_a_name()
 {
-    QFETCH(std::function<QWidget*(data::Store&)>, make);
+    QFETCH(std::function<QWidget*(const data::Store&, const data::Settings&)>, make);
     TestFolder dir;
     FakeServices services;
-    data::app_state().set_settings(dir.store().read_settings());
-    load_set();
-    std::unique_ptr<QWidget> window(make(dir.store()));
+    const data::Store& store = dir.worker().store();
+    std::unique_ptr<QWidget> window(make(store, dir.store().read_settings()));
     window->show();
+    // The problem-folder dialog lists its drive and folders once shown.
+    if (auto* folders = qobject_cast<frmfile*>(window.get()))
+        folders->start();
     QStringList nameless;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!is_input(w) || !w->isVisibleTo(window.get()))
@@ -110,23 +129,23 @@ void tst_accessibility::windows_carry_the_programs_icon()
 {
     TestFolder dir;
     FakeServices services;
-    load_set();
     const QIcon program = QApplication::windowIcon();
     QVERIFY(!program.isNull());
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kanjidrill.kanji3"));
     // The icon is the program's own picture, drawn from the resources built into it.
     QVERIFY(!program.pixmap(32, 32).toImage().isNull());
     const auto icon_key = [](QWidget* w) { return w->windowIcon().cacheKey(); };
-    frmhyosi title(dir.store());
-    frmkekka results(dir.store(), {});
-    frmkanjik writing;
+    const data::Settings settings = dir.store().read_settings();
+    frmhyosi title({}, settings);
+    frmkekka results({});
+    std::unique_ptr<frmkanjik> writing(writing_drill(settings));
     frmfutosa width;
     QCOMPARE(icon_key(&title), program.cacheKey());
     QCOMPARE(icon_key(&results), program.cacheKey());
     // The writing drill and the line-width dialog keep icons of their own.
-    QVERIFY(icon_key(&writing) != program.cacheKey());
+    QVERIFY(icon_key(writing.get()) != program.cacheKey());
     QVERIFY(icon_key(&width) != program.cacheKey());
-    QVERIFY(icon_key(&width) != icon_key(&writing));
+    QVERIFY(icon_key(&width) != icon_key(writing.get()));
 }
 
 KANJI_TEST_MAIN(tst_accessibility, 1024, 768)

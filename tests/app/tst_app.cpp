@@ -1,9 +1,10 @@
-// Start-up and the navigator: the shared state read from the settings, the first window,
-// and the road from window to window, each time with one main window shown.
+// Start-up and the navigator: the session read from the settings, the first window, and the
+// road from window to window, each time with one main window shown.
 
 #include "app/navigator.h"
 #include "app/startup.h"
-#include "data/app_state.h"
+#include "data/store_worker.h"
+#include "platform/wording.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
@@ -59,10 +60,17 @@ class tst_app : public QObject {
     // Start-up as the program makes it, on the test's folder.
     frmhyosi* start()
     {
-        app::load_shared_state(m_dir->store());
-        m_nav = std::make_unique<Navigator>(m_dir->store());
+        data::StoreWorker& worker = m_dir->worker();
+        m_nav = std::make_unique<Navigator>(worker, app::read_session(worker.store()), test_aid_sources());
         m_nav->start();
         return shown_window<frmhyosi>();
+    }
+
+    // Every answer of the store's thread delivered, and the windows closed meanwhile gone.
+    void settle()
+    {
+        m_dir->settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // From the title screen: the set own.ka3 in the drill of the given kind.
@@ -159,11 +167,11 @@ private slots:
         QCOMPARE(::listed(title), QStringList{listed});
         QVERIFY(child<QWidget>(title, "cmdseiseki")->isVisible());
         QVERIFY(m_fake->messages.isEmpty());
-        const data::AppState& s = data::app_state();
-        QCOMPARE(s.mondai_folder, folder == u"@" ? there : folder);
-        QCOMPARE(s.font_name, face);
-        QCOMPARE(s.font_bold, bold);
-        QCOMPARE(s.font_italic, italic);
+        const data::Session& s = m_nav->session();
+        QCOMPARE(s.settings.mondai_folder, folder == u"@" ? there : folder);
+        QCOMPARE(s.settings.font_name, face);
+        QCOMPARE(s.settings.font_bold, bold);
+        QCOMPARE(s.settings.font_italic, italic);
         QVERIFY(s.use_records);
         // Reading changes nothing on disk.
         QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")), settings);
@@ -178,6 +186,7 @@ private slots:
         QVERIFY(title);
         m_fake->fonts.enqueue(platform::FontChoice{QStringLiteral("IPAGothic"), true, false});
         trigger(title, "mnufont");
+        settle();
         QCOMPARE(m_fake->messages.size(), 1);
         QCOMPARE(m_fake->messages[0].text,
                  QStringLiteral("設定のファイル「yomisettei.dat」が読めませんでした。\r"
@@ -187,7 +196,11 @@ private slots:
         QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
                  sjis(QStringLiteral("\"app_path\",\"IPAGothic\",#TRUE#,#FALSE#\r\n")));
         // The file is whole now: the next write moves nothing and says nothing.
+        m_fake->fonts.enqueue(platform::FontChoice{QStringLiteral("IPAMincho"), false, true});
         trigger(title, "mnufont");
+        settle();
+        QCOMPARE(m_dir->read(QStringLiteral("yomisettei.dat")),
+                 sjis(QStringLiteral("\"app_path\",\"IPAMincho\",#FALSE#,#TRUE#\r\n")));
         QCOMPARE(m_fake->messages.size(), 1);
         QVERIFY(!m_dir->exists(QStringLiteral("yomisettei.dat.old2")));
     }
@@ -200,12 +213,13 @@ private slots:
         if (!program.held() || !user.held())
             QSKIP("this file system lets the test process write every folder");
         frmhyosi* title = start();
-        QVERIFY(!m_dir->store().writable());
+        const data::Store& store = m_dir->worker().store();
+        QVERIFY(!store.writable());
         QVERIFY(title);
         QCOMPARE(shown_windows(), QWidgetList{title});
         QCOMPARE(::listed(title), QStringList{QStringLiteral("own.ka3")});
         QCOMPARE(m_fake->messages.size(), 1);
-        QCOMPARE(m_fake->messages[0].text, m_dir->store().unwritable_message());
+        QCOMPARE(m_fake->messages[0].text, platform::nothing_kept_text(store.tried_folders()));
         QVERIFY(m_fake->messages[0].text.contains(QDir::toNativeSeparators(m_dir->path())));
         QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
         // Back on the title screen later, it is not said again.
@@ -304,8 +318,14 @@ private slots:
         if (button == u"Command1") {
             // The same set anew, from its first problem and no points.
             QCOMPARE(text(next, "lblkai"), writing ? QStringLiteral("だい1もん") : QStringLiteral("だい１もん"));
-            QCOMPARE(data::app_state().score, 0);
-            QCOMPARE(data::app_state().problems.mondai_text[9], QStringLiteral("みずうみでおよぐ"));
+            if (writing) {
+                QCOMPARE(text(next, "lblten"), QString());
+                QCOMPARE(text(next, "lblmondai"), QStringLiteral("みずうみでおよぐ"));
+            } else {
+                for (int i = 0; i < 10; ++i)
+                    QVERIFY(!child(next, QStringLiteral("lblten(%1)").arg(i).toLatin1().constData())->isVisible());
+                QCOMPARE(text(next, "lblmondai"), QStringLiteral("湖でおよぐ"));
+            }
         }
     }
 
@@ -329,23 +349,20 @@ private slots:
             over = shown_window<frmtokuten>();
             QVERIFY(over);
         }
-        QWidget* parent = nullptr;
-        bool modal = false;
-        QWidgetList under;
-        when_modal<frmkekka>([&](frmkekka* results) {
-            parent = results->parentWidget();
-            modal = results->isModal();
-            under = shown_windows();
-            results->reject();
-        });
         if (way == u"mnuseiseki")
             trigger(over, "mnuseiseki");
         else
             click(over, way.toLatin1().constData());
-        QCOMPARE(parent, over);
-        QVERIFY(modal);
+        settle();
+        frmkekka* results = shown_window<frmkekka>();
+        QVERIFY(results);
+        QCOMPARE(results->parentWidget(), over);
+        QVERIFY(results->isModal());
+        const QWidgetList under = shown_windows();
         QCOMPARE(under.size(), 2);
         QVERIFY(under.contains(over));
+        QVERIFY(under.contains(results));
+        results->reject();
         // Closed, it leaves the window it was opened over.
         QCOMPARE(shown_windows(), QWidgetList{over});
         QCOMPARE(m_nav->current(), over);

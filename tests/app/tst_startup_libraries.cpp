@@ -4,6 +4,7 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
+#include "data/store_worker.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
@@ -25,11 +26,10 @@ void tst_startup_libraries::first_window_maps_only_what_it_draws_with()
 {
     TestFolder dir;
     FakeServices services;
-    app::load_shared_state(dir.store());
-    Navigator navigator(dir.store());
+    data::StoreWorker& worker = dir.worker();
+    Navigator navigator(worker, app::read_session(worker.store()), test_aid_sources());
     navigator.start();
-    QWidget* title = QApplication::activeWindow() ? QApplication::activeWindow()
-                                                  : QApplication::topLevelWidgets().value(0);
+    QWidget* title = navigator.current();
     QVERIFY(title);
     // Every control of the title painted once, as for its first frame.
     QVERIFY(!title->grab().isNull());

@@ -4,8 +4,8 @@
 // only when a chart is first shown.
 
 #include "app/navigator.h"
-#include "data/app_state.h"
 #include "data/drill.h"
+#include "data/store_worker.h"
 #include "learners/frmsiyousya.h"
 #include "platform/chart_plugin.h"
 #include "reading/frmkanjiy1.h"
@@ -19,6 +19,7 @@
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
@@ -54,6 +55,7 @@ constexpr Problem kSet[10] = {
     {u"さむいふゆ", u"寒", 1, 2},       {u"さかをのぼる", u"坂", 1, 2},
 };
 
+const QString kSetFile = QStringLiteral("もんだい1.ka3");
 const QString kShared = QStringLiteral("kanji23.dat");
 const QString kSharedTally = QStringLiteral("kanji23.kan");
 
@@ -62,27 +64,23 @@ QString str(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-void load_set()
+// The set of the file もんだい1.ka3.
+data::ProblemSet the_set()
 {
-    data::ProblemSet& set = data::app_state().problems;
-    set.mondai_last = 9;
-    for (int i = 0; i < 10; ++i) {
-        set.mondai_text[i] = str(kSet[i].text);
-        set.mondai_kanji[i] = str(kSet[i].kanji);
-        set.mondai_pos[i] = static_cast<qint16>(kSet[i].pos);
-        set.mondai_len[i] = static_cast<qint16>(kSet[i].len);
-    }
+    data::ProblemSet set;
+    for (const Problem& p : kSet)
+        set.problems.append({str(p.text), str(p.kanji), static_cast<qint16>(p.pos), static_cast<qint16>(p.len)});
+    return set;
 }
 
 // The problem a drill shows, by its sentence: as written (writing) or with the kanji in
-// place of the span (reading); -1 for none of the set.
-int problem_on_show(QWidget* drill, const data::ProblemSet& set)
+// place of the span (reading); -1 for none of `problems`.
+int problem_on_show(QWidget* drill, const QList<data::Problem>& problems)
 {
     const QString shown = text(drill, "lblmondai");
-    for (int i = 0; i <= set.mondai_last; ++i) {
-        const QString reading_form = data::with_span_replaced(set.mondai_text[i], set.mondai_pos[i],
-                                                              set.mondai_len[i], set.mondai_kanji[i]);
-        if (shown == set.mondai_text[i] || shown == reading_form)
+    for (int i = 0; i < problems.size(); ++i) {
+        const data::Problem& p = problems[i];
+        if (shown == p.sentence || shown == data::with_span_replaced(p.sentence, p.pos, p.len, p.answer))
             return i;
     }
     return -1;
@@ -94,30 +92,32 @@ struct Played {
     QStringList counters;
 };
 
-// Answers every problem of the drill on show, right unless `wrong` says so, until the
-// score screen comes; the writing drill's offer of the saved answers is answered No.
-Played play(Navigator& navigator, const std::function<bool(const QString& answer)>& wrong)
+// Answers every problem of the drill on show, one of `problems`, right unless `wrong` says
+// so, until the score screen comes; the writing drill's offer of the saved answers is
+// answered No.
+Played play(Navigator& navigator, const std::function<bool(const QString& answer)>& wrong,
+            const QList<data::Problem>& problems = the_set().problems)
 {
     Played played;
-    const data::ProblemSet set = data::app_state().problems;
     for (int guard = 0; guard < 12; ++guard) {
         QWidget* drill = navigator.current();
         if (qobject_cast<frmtokuten*>(drill))
             return played;
-        const int k = problem_on_show(drill, set);
+        const int k = problem_on_show(drill, problems);
         if (k < 0) {
             qWarning("no problem of the set on show");
             return played;
         }
-        played.answers << set.mondai_kanji[k];
+        const data::Problem& problem = problems[k];
+        played.answers << problem.answer;
         played.counters << text(drill, "lblkai");
-        const bool right = !wrong(set.mondai_kanji[k]);
+        const bool right = !wrong(problem.answer);
         if (qobject_cast<frmkanjik*>(drill)) {
             click(drill, "cmdtasikame");
             click(drill, right ? "cmdmaru" : "cmdbatu");
             click(drill, "cmdtugi");
         } else {
-            const QString reading = data::span_of(set.mondai_text[k], set.mondai_pos[k], set.mondai_len[k]);
+            const QString reading = data::span_of(problem.sentence, problem.pos, problem.len);
             child<QLineEdit>(drill, "txtkana")->setText(right ? reading : u"ちがう"_s);
             click(drill, "cmdtasikame");
             auto* timer = child<QTimer>(drill, "pause_timer");
@@ -173,6 +173,15 @@ bool charts_loaded()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Charts");
 }
 
+// The chart's window, once open.
+QDialog* shown_chart()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->inherits("frmgurafu") && top->isVisible())
+            return qobject_cast<QDialog*>(top);
+    return nullptr;
+}
+
 } // namespace
 
 class tst_practice : public QObject {
@@ -194,6 +203,15 @@ private slots:
 
 private:
     frmtokuten* score() const { return qobject_cast<frmtokuten*>(m_navigator->current()); }
+    // The program as start-up makes it, the results table in use or not, for everyone or a
+    // learner, and its title screen.
+    QWidget* start_program(bool use_records = true, const data::Learner& learner = std::nullopt);
+    // Every answer of the store's thread delivered, and the windows closed meanwhile gone.
+    void settle();
+    // From the title screen on show: a run of もんだい1.ka3 in the writing or reading drill.
+    QWidget* start_run(bool writing);
+    // The results window that the title screen's せいせき opens, once it is there.
+    frmkekka* open_results();
 
     std::unique_ptr<testing::TestFolder> m_folder;
     std::unique_ptr<testing::FakeServices> m_services;
@@ -204,11 +222,7 @@ void tst_practice::init()
 {
     m_folder = std::make_unique<testing::TestFolder>();
     m_services = std::make_unique<testing::FakeServices>();
-    m_navigator = std::make_unique<Navigator>(m_folder->store());
-    load_set();
-    data::AppState& s = data::app_state();
-    s.use_records = true;
-    s.study_label = QStringLiteral("かく,もんだい1");
+    m_folder->write(kSetFile, sjis(*data::problem_set_text(the_set())));
 }
 
 void tst_practice::cleanup()
@@ -217,6 +231,38 @@ void tst_practice::cleanup()
     m_navigator.reset();
     m_services.reset();
     m_folder.reset();
+}
+
+QWidget* tst_practice::start_program(bool use_records, const data::Learner& learner)
+{
+    data::Session session;
+    session.use_records = use_records;
+    session.learner = learner;
+    m_navigator = std::make_unique<Navigator>(m_folder->worker(), session, testing::test_aid_sources());
+    m_navigator->start();
+    return m_navigator->current();
+}
+
+void tst_practice::settle()
+{
+    m_folder->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* tst_practice::start_run(bool writing)
+{
+    QWidget* title = m_navigator->current();
+    click(title, writing ? "opkaki" : "opyomi");
+    testing::click_item(title, "File1", kSetFile);
+    click(title, "cmdok");
+    return m_navigator->current();
+}
+
+frmkekka* tst_practice::open_results()
+{
+    click(m_navigator->current(), "cmdseiseki");
+    settle();
+    return testing::shown_window<frmkekka>();
 }
 
 void tst_practice::missed_problems_once_more_data()
@@ -233,10 +279,9 @@ void tst_practice::missed_problems_once_more_data()
 void tst_practice::missed_problems_once_more()
 {
     QFETCH(bool, writing);
-    data::AppState& s = data::app_state();
-    s.kaki_mode = writing;
     const QStringList missed{u"橋"_s, u"荷物"_s, u"坂"_s};
-    m_navigator->open_drill();
+    start_program();
+    QVERIFY(start_run(writing));
     const Played full = play(*m_navigator, wrong_of(missed));
     QCOMPARE(full.counters, counters(writing, 10));
     QPointer<frmtokuten> window = score();
@@ -257,6 +302,7 @@ void tst_practice::missed_problems_once_more()
     QCOMPARE(retry->font(), again->font());
     QCOMPARE(retry->styleSheet(), again->styleSheet());
     QVERIFY(caption_fits(window, "cmdmatigai"));
+    settle();
     const QByteArray recorded = m_folder->read(kShared);
     const QByteArray tallied = m_folder->read(kSharedTally);
     QVERIFY(recorded.startsWith("1\r\n"));
@@ -284,6 +330,7 @@ void tst_practice::missed_problems_once_more()
     QVERIFY(caption_fits(window, "lblseikai"));
     QVERIFY(child(window, "cmdmatigai")->isVisible());
     QVERIFY(child(window, "cmdkekka")->isVisible());
+    settle();
     QCOMPARE(m_folder->read(kShared), recorded);
     QCOMPARE(m_folder->read(kSharedTally), tallied);
     // Nothing was told but the writing drill's offer of the saved answers.
@@ -298,18 +345,18 @@ void tst_practice::missed_problems_once_more()
     QCOMPARE(text(window, "Label2"), u"30"_s);
     QCOMPARE(text(window, "lblseikai"), u"3もんちゅう 3もん せいかい"_s);
     QVERIFY(!child(window, "cmdmatigai")->isVisible());
+    settle();
     QCOMPARE(m_folder->read(kShared), recorded);
 
     // ちがうもんだいをする: the title; a run started there asks all ten and is recorded.
     click(window, "Command2");
-    auto* title = qobject_cast<frmhyosi*>(m_navigator->current());
-    QVERIFY(title);
-    click(title, writing ? "opkaki" : "opyomi");
-    emit title->start_drill();
+    QVERIFY(qobject_cast<frmhyosi*>(m_navigator->current()));
+    QVERIFY(start_run(writing));
     const Played whole = play(*m_navigator, none_wrong);
     QCOMPARE(whole.answers.size(), 10);
     QCOMPARE(whole.counters, counters(writing, 10));
     QVERIFY(!child(score(), "lblseikai")->isVisible());
+    settle();
     QVERIFY(m_folder->read(kShared).startsWith("2\r\n"));
 }
 
@@ -335,11 +382,6 @@ void tst_practice::tally_only_for_a_recorded_run()
     QFETCH(int, records_before);
     QFETCH(QString, learner);
     QFETCH(bool, tallied);
-    data::AppState& s = data::app_state();
-    s.kaki_mode = writing;
-    s.use_records = in_use;
-    s.learner_chosen = !learner.isEmpty();
-    s.learner_name = learner;
     const QString results = learner.isEmpty() ? kShared : u"k3"_s + learner + u".dat"_s;
     const QString tally = learner.isEmpty() ? kSharedTally : u"k3"_s + learner + u".kan"_s;
     QString table = QString::number(records_before) + u"\r\n"_s;
@@ -350,9 +392,11 @@ void tst_practice::tally_only_for_a_recorded_run()
     m_folder->write(tally, tally_file({{u"坂"_s, 1, 1, 2, 1}, {u"池"_s, 3, 0, 0, 0}}));
     const QByteArray tally_before = m_folder->read(tally);
 
-    m_navigator->open_drill();
+    start_program(in_use, learner.isEmpty() ? data::Learner() : data::Learner(learner));
+    QVERIFY(start_run(writing));
     const Played run = play(*m_navigator, wrong_of({u"湖"_s, u"坂"_s}));
     QVERIFY(score());
+    settle();
     if (!tallied) {
         QCOMPARE(m_folder->read(tally), tally_before);
         return;
@@ -385,10 +429,6 @@ void tst_practice::weak_kanji_listed_and_practised()
 {
     QFETCH(QString, option);
     QFETCH(bool, writing);
-    data::AppState& s = data::app_state();
-    s.learner_chosen = true;
-    s.learner_name = u"たろう"_s;
-    s.mondai_folder = u"app_path"_s;
     m_folder->write(u"k3たろう.dat"_s, "0\r\n");
     m_folder->write(u"k3たろう.kan"_s, tally_file({{u"湖"_s, 4, 1, 0, 0},
                                                   {u"池"_s, 2, 0, 2, 0},
@@ -400,74 +440,85 @@ void tst_practice::weak_kanji_listed_and_practised()
     m_folder->write(u"a.ka3"_s, sjis(u"1\r\n\"はこをあける\",\"箱\",1,2\r\n\"おおきなみずうみ\",\"湖\",5,4\r\n"_s));
     m_folder->write(u"b.ka3"_s, sjis(u"0\r\n\"はしをわたる\",\"橋\",1,2\r\n"_s));
 
+    start_program(true, u"たろう"_s);
+    QPointer<frmkekka> results = open_results();
+    QVERIFY(results);
+    testing::trigger(results, "mnunigate");
+    settle();
+    auto* weak = testing::shown_window<frmnigate>();
+    QVERIFY(weak);
     QStringList rows;
-    bool listed = false;
-    testing::when_modal<frmkekka>([&](frmkekka* results) {
-        testing::when_modal<frmnigate>([&](frmnigate* weak) {
-            listed = true;
-            auto* list = child<QTreeWidget>(weak, "lstnigate");
-            for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                QStringList cells;
-                for (int c = 0; c < list->columnCount(); ++c)
-                    cells << list->topLevelItem(i)->text(c);
-                rows << cells.join(u' ');
-            }
-            // The drill missed more often is chosen to begin with.
-            QVERIFY(child<QPushButton>(weak, "opkaki")->isChecked());
-            QVERIFY(caption_fits(weak, "cmdrensyu"));
-            click(weak, option.toLatin1().constData());
-            click(weak, "cmdrensyu");
-        });
-        testing::trigger(results, "mnunigate");
-    });
-    m_navigator->open_title();
-    emit qobject_cast<frmhyosi*>(m_navigator->current())->show_results();
-    QVERIFY(listed);
+    auto* list = child<QTreeWidget>(weak, "lstnigate");
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < list->columnCount(); ++c)
+            cells << list->topLevelItem(i)->text(c);
+        rows << cells.join(u' ');
+    }
+    // The drill missed more often is chosen to begin with.
+    QVERIFY(child<QPushButton>(weak, "opkaki")->isChecked());
+    QVERIFY(caption_fits(weak, "cmdrensyu"));
+    click(weak, option.toLatin1().constData());
+    click(weak, "cmdrensyu");
+    settle();
+    // The results window is gone with the title screen under it.
+    QVERIFY(!results);
     QCOMPARE(rows, (QStringList{u"橋 5 6 3／3 2／3"_s, u"港 2 2 1／1 1／1"_s, u"箱 2 2 0／0 2／2"_s,
                                 u"湖 1 4 1／4 0／0"_s}));
 
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidget* drill = m_navigator->current();
     QVERIFY(writing ? bool(qobject_cast<frmkanjik*>(drill)) : bool(qobject_cast<frmkanjiy1*>(drill)));
-    const Played run = play(*m_navigator, wrong_of({u"湖"_s}));
+    const QList<data::Problem> sets = data::read_problem_set(m_folder->file(u"a.ka3"_s))->problems
+        + data::read_problem_set(m_folder->file(u"b.ka3"_s))->problems + the_set().problems;
+    const Played run = play(*m_navigator, wrong_of({u"湖"_s}), sets);
     QCOMPARE(sorted(run.answers), sorted({u"橋"_s, u"箱"_s, u"湖"_s}));
     QCOMPARE(run.counters, counters(writing, 3));
     QCOMPARE(text(score(), "Label2"), u"20"_s);
     QCOMPARE(text(score(), "lblseikai"), u"3もんちゅう 2もん せいかい"_s);
+    settle();
     QCOMPARE(m_folder->read(u"k3たろう.dat"_s), QByteArray("0\r\n"));
     QCOMPARE(m_folder->read(u"k3たろう.kan"_s), tally);
 
     // The missed one once more, from that practice's score screen.
     click(score(), "cmdmatigai");
-    QCOMPARE(play(*m_navigator, none_wrong).answers, QStringList{u"湖"_s});
+    QCOMPARE(play(*m_navigator, none_wrong, sets).answers, QStringList{u"湖"_s});
 }
 
 // Weak kanji that no set holds: the child is told, and the results window stays.
 void tst_practice::weak_kanji_nowhere_in_the_sets()
 {
     m_folder->write(kSharedTally, tally_file({{u"港"_s, 1, 1, 0, 0}}));
-    frmkekka results(m_folder->store(), {std::nullopt, {}, {}});
-    results.show();
-    testing::when_modal<frmnigate>([](frmnigate* weak) { click(weak, "cmdrensyu"); });
-    testing::trigger(&results, "mnunigate");
+    start_program();
+    QPointer<frmkekka> results = open_results();
+    QVERIFY(results);
+    testing::trigger(results, "mnunigate");
+    settle();
+    auto* weak = testing::shown_window<frmnigate>();
+    QVERIFY(weak);
+    click(weak, "cmdrensyu");
+    settle();
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text, u"にがてなかんじの もんだいが、このコンピュータの もんだいに ありません。"_s);
-    QVERIFY(results.isVisible());
+    QVERIFY(results && results->isVisible());
 
     // With no weak kanji there is nothing to practise.
     m_folder->write(kSharedTally, tally_file({{u"港"_s, 1, 0, 0, 0}}));
-    testing::when_modal<frmnigate>([](frmnigate* weak) {
-        QVERIFY(!child(weak, "cmdrensyu")->isEnabled());
-        QCOMPARE(child<QTreeWidget>(weak, "lstnigate")->topLevelItemCount(), 0);
-        QCOMPARE(text(weak, "lblsetumei"), u"まちがえた かんじは まだ ありません。"_s);
-        weak->reject();
-    });
-    testing::trigger(&results, "mnunigate");
+    testing::trigger(results, "mnunigate");
+    settle();
+    weak = testing::shown_window<frmnigate>();
+    QVERIFY(weak);
+    QVERIFY(!child(weak, "cmdrensyu")->isEnabled());
+    QCOMPARE(child<QTreeWidget>(weak, "lstnigate")->topLevelItemCount(), 0);
+    QCOMPARE(text(weak, "lblsetumei"), u"まちがえた かんじは まだ ありません。"_s);
+    weak->reject();
+    settle();
     QCOMPARE(m_services->messages.size(), 1);
+    QVERIFY(results && results->isVisible());
 }
 
 // The results window's けす erases the tally with the records on show; the learner window's
-// 学習者を消す deletes the learner's tally with their results.
+// 学習者を消す deletes the learner's tally with their results. Both ask with いいえ the
+// default button.
 void tst_practice::erasing_and_deleting_take_the_tally()
 {
     const QByteArray tally = tally_file({{u"湖"_s, 1, 1, 0, 0}});
@@ -477,19 +528,28 @@ void tst_practice::erasing_and_deleting_take_the_tally()
         m_folder->write(name, tally);
     m_folder->write(u"k3siyou.dat"_s, sjis(u" 2 \r\nたろう\r\nはなこ\r\n"_s));
 
-    auto* results = new frmkekka(m_folder->store(), {u"はなこ"_s, {}, {}});
-    results->show();
+    start_program(true, u"はなこ"_s);
+    frmkekka* results = open_results();
+    QVERIFY(results);
     m_services->answers.enqueue(platform::Answer::Yes);
     click(results, "cmdkesu");
+    settle();
+    QCOMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].buttons, platform::Buttons::YesNoDefaultNo);
     QVERIFY(!m_folder->exists(u"k3はなこ.kan"_s));
     QCOMPARE(m_folder->read(kSharedTally), tally);
     QCOMPARE(m_folder->read(u"k3たろう.kan"_s), tally);
 
-    auto* learners = new frmsiyousya(m_folder->store());
-    learners->show();
+    click(m_navigator->current(), "cmdsiyosya");
+    settle();
+    auto* learners = testing::shown_window<frmsiyousya>();
+    QVERIFY(learners);
     QCOMPARE(child<QListWidget>(learners, "List1")->currentItem()->text(), u"たろう"_s);
     m_services->answers.enqueue(platform::Answer::Yes);
     click(learners, "cmddel");
+    settle();
+    QCOMPARE(m_services->messages.size(), 2);
+    QCOMPARE(m_services->messages[1].buttons, platform::Buttons::YesNoDefaultNo);
     QVERIFY(!m_folder->exists(u"k3たろう.kan"_s));
     QVERIFY(!m_folder->exists(u"k3たろう.dat"_s));
     QCOMPARE(m_folder->read(kSharedTally), tally);
@@ -499,26 +559,25 @@ void tst_practice::erasing_and_deleting_take_the_tally()
 // the first chart shown. Without the plugin the child is told, and nothing else happens.
 void tst_practice::chart_library_loaded_only_for_a_chart()
 {
-    m_navigator->start();
-    frmkekka results(m_folder->store(), {std::nullopt, {}, {}});
-    results.show();
+    start_program();
+    frmkekka* results = open_results();
+    QVERIFY(results);
     QVERIFY(!charts_loaded());
 
     platform::set_plugin_folder(m_folder->subfolder(u"empty"_s));
-    testing::trigger(&results, "mnuseisekigurafu");
+    testing::trigger(results, "mnuseisekigurafu");
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text,
              u"グラフを出すファイル「kanji3_chart.so」が読みこめないので、グラフを出せません。"_s);
     QVERIFY(!charts_loaded());
+    QVERIFY(!shown_chart());
 
     platform::set_plugin_folder(QStringLiteral(KANJI_PLUGIN_DIR));
-    QString title;
-    testing::when_modal("frmgurafu", [&title](QWidget* chart) {
-        title = chart->windowTitle();
-        static_cast<QDialog*>(chart)->accept();
-    });
-    testing::trigger(&results, "mnuseisekigurafu");
-    QCOMPARE(title, u"せいせきのグラフ"_s);
+    testing::trigger(results, "mnuseisekigurafu");
+    QDialog* chart = shown_chart();
+    QVERIFY(chart);
+    QCOMPARE(chart->windowTitle(), u"せいせきのグラフ"_s);
+    chart->accept();
     QVERIFY(charts_loaded());
     QCOMPARE(m_services->messages.size(), 1);
 }

@@ -1,9 +1,12 @@
 // The score screen that records each run, and the results window with its files.
 
 #include "app/navigator.h"
-#include "data/app_state.h"
+#include "data/drill.h"
+#include "data/store_worker.h"
+#include "platform/wording.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
+#include "records/frmnigate.h"
 #include "records/frmtokuten.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
@@ -12,13 +15,18 @@
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -114,6 +122,110 @@ void check_caption_fits(QWidget* window, const char* name)
              qPrintable(QStringLiteral("%1 (%2) is cut at the bottom").arg(name, caption)));
 }
 
+// The set "もんだい1.ka3": ten problems of one sentence.
+data::ProblemSet the_set()
+{
+    data::ProblemSet set;
+    for (int i = 0; i < data::kProblemSlots; ++i)
+        set.problems.append({QStringLiteral("みずうみでおよぐ"), QStringLiteral("湖"), 1, 4});
+    return set;
+}
+
+// A run over the whole of `file` that got `score` right, as a drill hands it over at its end.
+data::RunResult run_of(int score, data::DrillKind kind = data::DrillKind::Writing,
+                       const QString& file = QStringLiteral("もんだい1.ka3"))
+{
+    const data::ProblemSet set = the_set();
+    data::RunResult result;
+    result.plan = data::RunPlan::whole_set(kind, set, file);
+    result.asked = set.problems;
+    result.missed = set.problems.mid(score);
+    result.score = score;
+    return result;
+}
+
+// The pending runs' files in `folder`.
+QStringList pending_files(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("kanji3.*.pending")}, QDir::Files | QDir::Hidden);
+}
+
+// The program's own loop, as application.exec() runs it. The navigator tells a message box's
+// loop from the program's by the loop level, and a test function runs outside any loop: a
+// test of what is refused during a message box runs inside this one, so that the box's loop
+// is the second, as in the program.
+void in_program_loop(const std::function<void()>& body)
+{
+    QEventLoop program;
+    QTimer::singleShot(0, &program, [&] {
+        body();
+        program.quit();
+    });
+    program.exec();
+}
+
+// A press as a screen reader makes it, through the button's accessible press action: it
+// reaches a button behind a modal box, which a mouse click could not.
+void press(QAbstractButton* button)
+{
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(seen && seen->actionInterface());
+    seen->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+// Message boxes as the desktop shows them, each in a loop of its own (QMessageBox::exec):
+// the fake records them and gives the answers; while the first box's loop runs, `during`
+// acts, and closes the box when it is done. The other services are the fake's.
+class BoxesWithLoops final : public platform::Services {
+public:
+    explicit BoxesWithLoops(testing::FakeServices& fake) : m_fake(fake) { platform::set_services(this); }
+    ~BoxesWithLoops() override { platform::set_services(&m_fake); }
+
+    platform::Answer message_box(QWidget* parent, const QString& text, const QString& title,
+                                 platform::Buttons buttons) override
+    {
+        const platform::Answer answer = m_fake.message_box(parent, text, title, buttons);
+        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+        QTimer::singleShot(0, &box, [this, &box] {
+            if (!during) {
+                box.accept();
+                return;
+            }
+            // A press that never comes closes the box all the same; the test then fails.
+            QTimer::singleShot(5000, &box, &QMessageBox::reject);
+            std::exchange(during, {})(box);
+        });
+        box.exec();
+        return answer;
+    }
+    std::optional<platform::FontChoice> font_dialog(QWidget* parent, const platform::FontChoice& initial) override
+    {
+        return m_fake.font_dialog(parent, initial);
+    }
+    std::optional<QColor> color_dialog(QWidget* parent, const QColor& initial) override
+    {
+        return m_fake.color_dialog(parent, initial);
+    }
+    QString open_file_dialog(QWidget* parent, const QString& folder, const QString& filter) override
+    {
+        return m_fake.open_file_dialog(parent, folder, filter);
+    }
+    QString save_file_dialog(QWidget* parent, const QString& folder, const QString& filter,
+                             const QString& default_ext) override
+    {
+        return m_fake.save_file_dialog(parent, folder, filter, default_ext);
+    }
+    void play_sound(platform::Sound sound) override { m_fake.play_sound(sound); }
+    QDate today() override { return m_fake.today(); }
+    double uniform_random() override { return m_fake.uniform_random(); }
+    void end_program() override { m_fake.end_program(); }
+
+    std::function<void(QMessageBox&)> during;
+
+private:
+    testing::FakeServices& m_fake;
+};
+
 } // namespace
 
 class tst_records : public QObject {
@@ -135,12 +247,19 @@ private slots:
     void score_screen_buttons_lead_on();
     void again_opens_the_same_drill_data();
     void again_opens_the_same_drill();
+    void score_screen_shows_while_the_record_waits();
+    void leaving_the_score_screen_closes_the_results_window_data();
+    void leaving_the_score_screen_closes_the_results_window();
+    void no_press_is_taken_during_a_message_box_data();
+    void no_press_is_taken_during_a_message_box();
 
     // recording and naming against the file on disk
     void record_of_a_second_copy_is_kept_data();
     void record_of_a_second_copy_is_kept();
     void ok_after_the_table_was_erased_meanwhile_data();
     void ok_after_the_table_was_erased_meanwhile();
+    void run_named_again_takes_the_new_grade_data();
+    void run_named_again_takes_the_new_grade();
     void run_beyond_one_hundred_records_is_shown_not_kept();
     void damaged_file_is_moved_aside_data();
     void damaged_file_is_moved_aside();
@@ -159,17 +278,23 @@ private slots:
     void menu_shortcuts_and_help();
 
 private:
-    data::Store& store() { return m_folder->store(); }
     // A second copy of the program on the same folder.
     std::unique_ptr<data::Store> second_copy() const
     {
         return std::make_unique<data::Store>(m_folder->path(), m_folder->user_data_root());
     }
-    // The score screen as the navigator opens it at the end of a run, with what recording
-    // the run had to say already told.
-    frmtokuten* open_score();
+    // The program as start-up makes it: the results table in use or not, and the learner
+    // whose results are kept.
+    void start_program(bool use_records, const data::Learner& learner = std::nullopt);
+    // Every answer of the store's thread delivered, and the windows closed meanwhile gone.
+    void settle();
+    // The score screen as the navigator opens it at the end of a run over the whole set,
+    // with what recording the run had to say already told.
+    frmtokuten* open_score(const data::RunResult& result = run_of(7));
+    // The results window that `button` of `window` opens, once it is there.
+    frmkekka* open_results_over(QWidget* window, const char* button);
     // The results window opened from the title screen.
-    frmkekka* open_results(const data::Learner& learner = std::nullopt);
+    frmkekka* open_results();
 
     std::unique_ptr<testing::TestFolder> m_folder;
     std::unique_ptr<testing::FakeServices> m_services;
@@ -180,10 +305,7 @@ void tst_records::init()
 {
     m_folder = std::make_unique<testing::TestFolder>();
     m_services = std::make_unique<testing::FakeServices>();
-    m_navigator = std::make_unique<Navigator>(m_folder->store());
-    data::AppState& s = data::app_state();
-    s.score = 7;
-    s.study_label = QStringLiteral("かく,もんだい1");
+    start_program(true);
 }
 
 void tst_records::cleanup()
@@ -194,18 +316,40 @@ void tst_records::cleanup()
     m_folder.reset();
 }
 
-frmtokuten* tst_records::open_score()
+void tst_records::start_program(bool use_records, const data::Learner& learner)
 {
-    m_navigator->open_score();
-    QCoreApplication::processEvents();
-    return testing::shown_window<frmtokuten>();
+    data::Session session;
+    session.use_records = use_records;
+    session.learner = learner;
+    m_navigator = std::make_unique<Navigator>(m_folder->worker(), session, testing::test_aid_sources());
 }
 
-frmkekka* tst_records::open_results(const data::Learner& learner)
+void tst_records::settle()
 {
-    auto* window = new frmkekka(store(), {learner, {}, {}});
-    window->show();
-    return window;
+    m_folder->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+frmtokuten* tst_records::open_score(const data::RunResult& result)
+{
+    m_navigator->finish_run(result);
+    settle();
+    return qobject_cast<frmtokuten*>(m_navigator->current());
+}
+
+frmkekka* tst_records::open_results_over(QWidget* window, const char* button)
+{
+    if (!window)
+        return nullptr;
+    click(window, button);
+    settle();
+    return testing::shown_window<frmkekka>();
+}
+
+frmkekka* tst_records::open_results()
+{
+    m_navigator->start();
+    return open_results_over(m_navigator->current(), "cmdseiseki");
 }
 
 // ---- score screen -----------------------------------------------------------------------
@@ -223,8 +367,7 @@ void tst_records::score_screen_shows_the_points()
 {
     QFETCH(int, score);
     QFETCH(QString, points);
-    data::app_state().score = static_cast<qint16>(score);
-    frmtokuten* window = open_score();
+    frmtokuten* window = open_score(run_of(score));
     QVERIFY(window);
     QCOMPARE(testing::text(window, "Label1"), QStringLiteral("あなたのとくてんは"));
     QCOMPARE(testing::text(window, "Label2"), points);
@@ -238,9 +381,7 @@ void tst_records::score_screen_shows_the_points()
 // again on a second size).
 void tst_records::score_screen_parts_lie_apart()
 {
-    data::app_state().use_records = true;
-    data::app_state().score = 10;
-    frmtokuten* window = open_score();
+    frmtokuten* window = open_score(run_of(10));
     QVERIFY(window);
     QWidget* area = window->centralWidget();
     // The window's outer edge, its frame included, is the screen's edge, and it cannot be
@@ -284,10 +425,7 @@ void tst_records::run_is_recorded_only_when_the_table_is_in_use()
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
     m_folder->write(kTaro, three);
-    data::AppState& s = data::app_state();
-    s.use_records = in_use;
-    s.learner_chosen = !learner.isEmpty();
-    s.learner_name = learner;
+    start_program(in_use, learner.isEmpty() ? data::Learner() : data::Learner(learner));
     frmtokuten* window = open_score();
     QVERIFY(window);
     QCOMPARE(child(window, "cmdkekka")->isVisible(), in_use);
@@ -319,27 +457,24 @@ void tst_records::first_run_on_a_fresh_table()
     QFETCH(bool, exists);
     if (exists)
         m_folder->write(kShared, before);
-    data::app_state().use_records = true;
     frmtokuten* window = open_score();
     const QByteArray recorded = sjis(u"1\r\n"_s + run_record(QString(), u"１年"_s));
     QCOMPARE(m_folder->read(kShared), recorded);
     QVERIFY(m_services->messages.isEmpty());
 
     // Read back, the study content keeps its comma; OK with nothing changed writes nothing.
-    bool shown = false;
-    testing::when_modal<frmkekka>([&](frmkekka* results) {
-        shown = true;
-        QCOMPARE(shown_records(results), 1);
-        QCOMPARE(cell(grid(results), 1, 2), QStringLiteral("26/12/20"));
-        QCOMPARE(cell(grid(results), 1, 4), QStringLiteral("かく,もんだい1"));
-        QCOMPARE(cell(grid(results), 1, 5), QStringLiteral("70点"));
-        QVERIFY(child<QPushButton>(results, "op1(0)")->isChecked());
-        QVERIFY(testing::text(results, "txtnamae").isEmpty());
-        click(results, "cmdok");
-    });
     const ino_t written = inode(m_folder->file(kShared));
-    click(window, "cmdkekka");
-    QVERIFY(shown);
+    QPointer<frmkekka> results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    QCOMPARE(shown_records(results), 1);
+    QCOMPARE(cell(grid(results), 1, 2), QStringLiteral("26/12/20"));
+    QCOMPARE(cell(grid(results), 1, 4), QStringLiteral("かく,もんだい1"));
+    QCOMPARE(cell(grid(results), 1, 5), QStringLiteral("70点"));
+    QVERIFY(child<QPushButton>(results, "op1(0)")->isChecked());
+    QVERIFY(testing::text(results, "txtnamae").isEmpty());
+    click(results, "cmdok");
+    settle();
+    QVERIFY(!results);
     QCOMPARE(m_folder->read(kShared), recorded);
     QCOMPARE(inode(m_folder->file(kShared)), written);
 }
@@ -347,15 +482,14 @@ void tst_records::first_run_on_a_fresh_table()
 void tst_records::results_button_twice_appends_once()
 {
     m_folder->write(kShared, "0\r\n");
-    data::app_state().use_records = true;
     frmtokuten* window = open_score();
     QList<int> counts;
     for (int press = 0; press < 2; ++press) {
-        testing::when_modal<frmkekka>([&counts](frmkekka* results) {
-            counts << shown_records(results);
-            click(results, "cmdok");
-        });
-        click(window, "cmdkekka");
+        frmkekka* results = open_results_over(window, "cmdkekka");
+        QVERIFY(results);
+        counts << shown_records(results);
+        click(results, "cmdok");
+        settle();
         QVERIFY(!QApplication::activeModalWidget());
     }
     QCOMPARE(counts, (QList<int>{1, 1}));
@@ -364,12 +498,12 @@ void tst_records::results_button_twice_appends_once()
 
 void tst_records::score_screen_buttons_lead_on()
 {
-    data::app_state().use_records = true;
     QPointer<frmtokuten> window = open_score();
     click(window, "Command2");  // ちがうもんだいをする
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
     QVERIFY(testing::shown_window<frmhyosi>());
+    QCOMPARE(m_navigator->current(), testing::shown_window<frmhyosi>());
     QCOMPARE(m_services->ended, 0);
 
     window = open_score();
@@ -387,17 +521,8 @@ void tst_records::again_opens_the_same_drill_data()
 void tst_records::again_opens_the_same_drill()
 {
     QFETCH(bool, writing);
-    data::AppState& s = data::app_state();
-    s.use_records = true;
-    s.kaki_mode = writing;
-    s.problems.mondai_last = 9;
-    for (int i = 0; i < data::kProblemSlots; ++i) {
-        s.problems.mondai_text[i] = QStringLiteral("みずうみでおよぐ");
-        s.problems.mondai_kanji[i] = QStringLiteral("湖");
-        s.problems.mondai_pos[i] = 1;
-        s.problems.mondai_len[i] = 4;
-    }
-    QPointer<frmtokuten> window = open_score();
+    QPointer<frmtokuten> window =
+        open_score(run_of(7, writing ? data::DrillKind::Writing : data::DrillKind::Reading));
     click(window, "Command1");  // もういちどする
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window);
@@ -408,8 +533,179 @@ void tst_records::again_opens_the_same_drill()
         auto* drill = testing::shown_window<frmkanjik>();
         QCOMPARE(testing::text(drill, "lblten"), QString());
         QCOMPARE(testing::text(drill, "lblmondai"), QStringLiteral("みずうみでおよぐ"));
+    } else {
+        auto* drill = testing::shown_window<frmkanjiy1>();
+        QCOMPARE(testing::text(drill, "lblmondai"), QStringLiteral("湖でおよぐ"));
     }
+    settle();
     QCOMPARE(m_folder->read(kShared).left(3), QByteArray("1\r\n"));
+}
+
+// Another copy holds the data folder's lock: the score screen is there at once and says that
+// the run is being recorded; the results window asked for meanwhile comes once the run is
+// in the table, and names this run.
+void tst_records::score_screen_shows_while_the_record_waits()
+{
+    m_folder->write(kShared, sjis(kThree));
+    QLockFile other(m_folder->file(u"kanji3.lock"_s));
+    QVERIFY(other.tryLock(0));
+    m_navigator->finish_run(run_of(7));
+    QPointer<frmtokuten> window = qobject_cast<frmtokuten*>(m_navigator->current());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(testing::shown_windows(), QWidgetList{window});
+    QTRY_COMPARE(testing::text(window, "lblkiroku"), platform::kRecordingLine);
+    QVERIFY(child(window, "lblkiroku")->isVisible());
+    check_caption_fits(window, "lblkiroku");
+    check_apart(window, window->centralWidget(),
+                {"lblkiroku", "cmdmatigai", "cmdkekka", "Command1", "Command2", "Command3"});
+    // The run waits among the pending runs, not yet in the table.
+    QCOMPARE(m_folder->read(kShared), sjis(kThree));
+    QCOMPARE(pending_files(m_folder->path()).size(), 1);
+
+    // The results window waits for the record: it cannot come while the lock is held.
+    click(window, "cmdkekka");
+    QCoreApplication::processEvents();
+    QVERIFY(!testing::shown_window<frmkekka>());
+    QVERIFY(m_folder->worker().busy());
+
+    other.unlock();
+    settle();
+    QVERIFY(window);
+    QCOMPARE(testing::text(window, "lblkiroku"), QString());
+    QCOMPARE(m_folder->read(kShared), sjis(QString(kThree).replace(0, 1, u'4') + run_record(QString(), u"２年"_s)));
+    QVERIFY(pending_files(m_folder->path()).isEmpty());
+    frmkekka* results = testing::shown_window<frmkekka>();
+    QVERIFY(results);
+    QCOMPARE(results->parentWidget(), window.data());
+    QCOMPARE(shown_records(results), 4);
+    QCOMPARE(cell(grid(results), 4, 5), QStringLiteral("70点"));
+    // The name box shows this run, not はなこ's of the record before.
+    QCOMPARE(testing::text(results, "txtnamae"), QString());
+    child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+    click(results, "cmdok");
+    settle();
+    QCOMPARE(m_folder->read(kShared), sjis(QString(kThree).replace(0, 1, u'4') + run_record(u"じろう"_s, u"２年"_s)));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void tst_records::leaving_the_score_screen_closes_the_results_window_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("over");  // what is open over the score screen
+    for (const char* button : {"Command1", "Command2", "cmdmatigai"}) {
+        QTest::addRow("%s, results window open", button) << button << "results";
+        QTest::addRow("%s, weak-kanji list open over it", button) << button << "weak kanji";
+        QTest::addRow("%s, results window asked for, not yet come", button) << button << "asked";
+    }
+}
+
+// もういちどする, ちがうもんだいをする and まちがえたもんだい, pressed while the results window
+// is open (a screen reader's press reaches the score screen under it): the results window
+// and what it opened go first, then the score screen, and the next main window is the one
+// window left; a results window asked for just before never comes.
+void tst_records::leaving_the_score_screen_closes_the_results_window()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, over);
+    // The run of seven missed three: the weak-kanji list has something to show.
+    QPointer<frmtokuten> window = open_score();
+    QVERIFY(window);
+    QPointer<frmkekka> results;
+    QPointer<QWidget> weak;
+    if (over == u"asked") {
+        click(window, "cmdkekka");
+    } else {
+        results = open_results_over(window, "cmdkekka");
+        QVERIFY(results);
+        if (over == u"weak kanji") {
+            testing::trigger(results, "mnunigate");
+            settle();
+            weak = testing::shown_window<frmnigate>();
+            QVERIFY(weak);
+        }
+    }
+
+    click(window, button.toLatin1().constData());
+    // Closed at once, before the score screen under it goes.
+    QVERIFY(!results || !results->isVisible());
+    settle();
+    QVERIFY(!window);
+    QVERIFY(!results);
+    QVERIFY(!weak);
+    QWidget* next = m_navigator->current();
+    if (button == u"Command2")
+        QVERIFY(qobject_cast<frmhyosi*>(next));
+    else
+        QVERIFY(qobject_cast<frmkanjik*>(next));
+    QCOMPARE(testing::shown_windows(), QWidgetList{next});
+    QVERIFY(!testing::shown_window<frmkekka>());
+    QVERIFY(m_services->messages.isEmpty());
+}
+
+void tst_records::no_press_is_taken_during_a_message_box_data()
+{
+    QTest::addColumn<bool>("over_results");
+    QTest::addRow("what recording said, over the score screen") << false;
+    QTest::addRow("the results window's help, over it") << true;
+}
+
+// While a message box runs its loop, a screen reader's press of もういちどする on the score
+// screen behind it is not taken: the score screen, and the results window over it, stay
+// as they are under the box. Once the box is gone the same press is taken.
+void tst_records::no_press_is_taken_during_a_message_box()
+{
+    QFETCH(bool, over_results);
+    BoxesWithLoops boxes(*m_services);
+    QPointer<frmtokuten> window;
+    int loop_level = 0;
+    bool pressed = false;
+    const auto press_again = [&](QMessageBox& box) {
+        loop_level = QThread::currentThread()->loopLevel();
+        auto* again = child<QAbstractButton>(window, "Command1");
+        QObject::connect(again, &QAbstractButton::clicked, &box, [&pressed, &box] {
+            pressed = true;
+            box.accept();
+        });
+        press(again);
+    };
+    in_program_loop([&] {
+        QPointer<frmkekka> results;
+        if (over_results) {
+            window = open_score();
+            QVERIFY(window);
+            results = open_results_over(window, "cmdkekka");
+            QVERIFY(results);
+            boxes.during = press_again;
+            testing::trigger(results, "mnuhelp");
+        } else {
+            // A study the table cannot keep: what recording says comes in a box over the
+            // screen, once it is up.
+            boxes.during = [&](QMessageBox& box) {
+                window = qobject_cast<frmtokuten*>(m_navigator->current());
+                press_again(box);
+            };
+            m_navigator->finish_run(run_of(7, data::DrillKind::Writing, u"カレー🍛.ka3"_s));
+            settle();
+        }
+        QCOMPARE(m_services->messages.size(), 1);
+        QCOMPARE(loop_level, 2);
+        QVERIFY(pressed);
+        settle();
+        QVERIFY(window);
+        QCOMPARE(m_navigator->current(), window.data());
+        QVERIFY(!testing::shown_window<frmkanjik>());
+        if (over_results) {
+            QVERIFY(results);
+            QVERIFY(results->isVisible());
+        }
+
+        press(child<QAbstractButton>(window, "Command1"));
+        QTRY_VERIFY(!window);
+        QVERIFY(!results);
+        QVERIFY(qobject_cast<frmkanjik*>(m_navigator->current()));
+        QCOMPARE(testing::shown_windows(), QWidgetList{m_navigator->current()});
+    });
 }
 
 // ---- recording and naming against the file on disk ---------------------------------------
@@ -426,30 +722,26 @@ void tst_records::record_of_a_second_copy_is_kept_data()
 void tst_records::record_of_a_second_copy_is_kept()
 {
     QFETCH(bool, before_opening);
-    data::app_state().use_records = true;
     frmtokuten* window = open_score();
     const auto other = second_copy();
     auto record_other = [&other] {
-        QCOMPARE(other->append_run(std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9).kind,
-                 data::AppendOutcome::Kind::Kept);
+        QCOMPARE(testing::record_run(*other, std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9).kind,
+                 data::RecordOutcome::Kind::Kept);
     };
     if (before_opening)
         record_other();
-    bool shown = false;
-    testing::when_modal<frmkekka>([&](frmkekka* results) {
-        shown = true;
-        QCOMPARE(shown_records(results), before_opening ? 2 : 1);
-        // The name box shows this run, not the latest record.
-        QCOMPARE(testing::text(results, "txtnamae"), QString());
-        if (!before_opening)
-            record_other();
-        child<QLineEdit>(results, "txtnamae")->clear();
-        testing::type_text(child(results, "txtnamae"), u"じろう"_s);
-        click(results, "op1(2)");
-        click(results, "cmdok");
-    });
-    click(window, "cmdkekka");
-    QVERIFY(shown);
+    frmkekka* results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    QCOMPARE(shown_records(results), before_opening ? 2 : 1);
+    // The name box shows this run, not the latest record.
+    QCOMPARE(testing::text(results, "txtnamae"), QString());
+    if (!before_opening)
+        record_other();
+    child<QLineEdit>(results, "txtnamae")->clear();
+    testing::type_text(child(results, "txtnamae"), u"じろう"_s);
+    click(results, "op1(2)");
+    click(results, "cmdok");
+    settle();
     QCOMPARE(m_folder->read(kShared),
              sjis(u"2\r\n"_s + run_record(u"じろう"_s, u"３年"_s)
                   + u"\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"よむ,もんだい2\"\r\n\"90点\"\r\n"_s));
@@ -470,26 +762,19 @@ void tst_records::ok_after_the_table_was_erased_meanwhile()
     QFETCH(bool, from_score_screen);
     QFETCH(bool, new_run_after);
     m_folder->write(kShared, sjis(kThree));
-    data::app_state().use_records = true;
     const auto other = second_copy();
-    auto rename_after_erasing = [&](QWidget* results) {
-        QVERIFY(other->erase_records(std::nullopt).ok);
-        if (new_run_after)
-            other->append_run(std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9);
-        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
-        click(results, "op1(3)");
-        click(results, "cmdok");
-    };
-    if (from_score_screen) {
-        frmtokuten* window = open_score();
-        testing::when_modal<frmkekka>(rename_after_erasing);
-        click(window, "cmdkekka");
-    } else {
-        frmkekka* results = open_results();
-        QCOMPARE(shown_records(results), 3);
-        rename_after_erasing(results);
-        QVERIFY(!results->isVisible());
-    }
+    QPointer<frmkekka> results = from_score_screen ? open_results_over(open_score(), "cmdkekka")
+                                                   : open_results();
+    QVERIFY(results);
+    QCOMPARE(shown_records(results), from_score_screen ? 4 : 3);
+    QVERIFY(other->erase_records(std::nullopt).done);
+    if (new_run_after)
+        testing::record_run(*other, std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9);
+    child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+    click(results, "op1(3)");
+    click(results, "cmdok");
+    settle();
+    QVERIFY(!results);
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text, kErasedMeanwhile);
     QCOMPARE(m_folder->read(kShared),
@@ -498,41 +783,96 @@ void tst_records::ok_after_the_table_was_erased_meanwhile()
                            : QByteArray("0\r\n"));
 }
 
+void tst_records::run_named_again_takes_the_new_grade_data()
+{
+    QTest::addColumn<QString>("way");  // how the second opening is closed
+    QTest::addColumn<bool>("other_after");  // another copy records a run between the two
+    for (const bool other_after : {false, true}) {
+        const char* other = other_after ? ", another copy's run after it" : "";
+        QTest::addRow("OK%s", other) << u"cmdok"_s << other_after;
+        QTest::addRow("えらぶ → おわる%s", other) << u"mnuend"_s << other_after;
+        QTest::addRow("Ctrl+X%s", other) << u"ctrl+x"_s << other_after;
+    }
+}
+
+// The run's record once named keeps being the record named: opened again, the results window
+// shows the name and grade given, and another grade chosen there is written too, to this
+// run's record even when it is no longer the last.
+void tst_records::run_named_again_takes_the_new_grade()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, other_after);
+    m_folder->write(kShared, sjis(kThree));
+    frmtokuten* window = open_score();
+    frmkekka* results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+    click(results, "op1(2)");
+    click(results, "cmdok");
+    settle();
+    QString before = QString(kThree).replace(0, 1, u'4');
+    QCOMPARE(m_folder->read(kShared), sjis(before + run_record(u"じろう"_s, u"３年"_s)));
+    QString after;
+    if (other_after) {
+        testing::record_run(*second_copy(), std::nullopt, u"26/12/20"_s, u"よむ,もんだい2"_s, 9);
+        before.replace(0, 1, u'5');
+        after = u"\"\"\r\n\"26/12/20\"\r\n\"３年\"\r\n\"よむ,もんだい2\"\r\n\"90点\"\r\n"_s;
+    }
+
+    results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    QCOMPARE(testing::text(results, "txtnamae"), u"じろう"_s);
+    QVERIFY(child<QPushButton>(results, "op1(2)")->isChecked());
+    click(results, "op1(4)");
+    if (way == u"ctrl+x") {
+        results->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(results));
+        QTest::keyClick(results, Qt::Key_X, Qt::ControlModifier);
+    } else if (way == u"mnuend") {
+        testing::trigger(results, "mnuend");
+    } else {
+        click(results, "cmdok");
+    }
+    settle();
+    QVERIFY(!testing::shown_window<frmkekka>());
+    QCOMPARE(m_folder->read(kShared), sjis(before + run_record(u"じろう"_s, u"５年"_s) + after));
+    QVERIFY(m_services->messages.isEmpty());
+}
+
 void tst_records::run_beyond_one_hundred_records_is_shown_not_kept()
 {
     const QByteArray full = records_file(100);
     m_folder->write(kShared, full);
-    data::app_state().use_records = true;
     frmtokuten* window = open_score();
     QCOMPARE(m_folder->read(kShared), full);
     QVERIFY(m_services->messages.isEmpty());
 
     // Shown after the hundredth record; the window asks once for the records to be erased;
     // OK keeps the hundred.
-    bool shown = false;
-    testing::when_modal<frmkekka>([&](frmkekka* results) {
-        shown = true;
-        QCOMPARE(cell(grid(results), 101, 0), QStringLiteral("101回目"));
-        QCOMPARE(cell(grid(results), 101, 4), QStringLiteral("かく,もんだい1"));
-        QCOMPARE(cell(grid(results), 101, 5), QStringLiteral("70点"));
-        QCOMPARE(shown_records(results), 101);
-        QTRY_COMPARE(m_services->messages.size(), 1);
-        QCOMPARE(m_services->messages[0].title, QStringLiteral("いっぱいだよ"));
-        QCOMPARE(m_services->messages[0].text,
-                 QStringLiteral("これ以上成績を保存できません。\r今までの成績を消してね。"));
-        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
-        click(results, "cmdok");
-    });
-    click(window, "cmdkekka");
-    QVERIFY(shown);
+    frmkekka* results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    QCOMPARE(cell(grid(results), 101, 0), QStringLiteral("101回目"));
+    QCOMPARE(cell(grid(results), 101, 4), QStringLiteral("かく,もんだい1"));
+    QCOMPARE(cell(grid(results), 101, 5), QStringLiteral("70点"));
+    QCOMPARE(shown_records(results), 101);
+    QTRY_COMPARE(m_services->messages.size(), 1);
+    QCOMPARE(m_services->messages[0].title, QStringLiteral("いっぱいだよ"));
+    QCOMPARE(m_services->messages[0].text,
+             QStringLiteral("これ以上成績を保存できません。\r今までの成績を消してね。"));
+    child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+    click(results, "cmdok");
+    settle();
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_folder->read(kShared), full);
 
-    // Erased, the next run records 1.
-    frmkekka* results = open_results();
+    // Erased from the title's results window, the next run records 1.
+    click(window, "Command2");
+    results = open_results_over(m_navigator->current(), "cmdseiseki");
+    QVERIFY(results);
     QCOMPARE(shown_records(results), 100);
     m_services->answers.enqueue(platform::Answer::Yes);
     click(results, "cmdkesu");
+    settle();
     QCOMPARE(m_folder->read(kShared), QByteArray("0\r\n"));
     open_score();
     QCOMPARE(m_folder->read(kShared), sjis(u"1\r\n"_s + run_record(QString(), u"１年"_s)));
@@ -570,21 +910,18 @@ void tst_records::damaged_file_is_moved_aside()
         m_folder->write(kShared, damaged);
     // An earlier damaged file keeps its name too.
     m_folder->write(QStringLiteral("kanji23.dat.old"), "earlier");
-    data::app_state().use_records = true;
 
     // The run is recorded as the screen opens; what that had to say is told once the
-    // screen is up, and only once.
-    auto* window = new frmtokuten(store());
+    // screen is up, over it, and only once.
+    m_navigator->finish_run(run_of(7));
+    auto* window = qobject_cast<frmtokuten*>(m_navigator->current());
+    QVERIFY(window && window->isVisible());
     QVERIFY(m_services->messages.isEmpty());
-    window->show();
-    QVERIFY(m_services->messages.isEmpty());
-    QCoreApplication::processEvents();
-    window->hide();
-    window->show();
-    QCoreApplication::processEvents();
+    settle();
     QCOMPARE(m_services->messages.size(), 1);
     QVERIFY2(m_services->messages[0].text.contains(QStringLiteral("「kanji23.dat.old2」")),
              qPrintable(m_services->messages[0].text));
+    QCOMPARE(m_services->messages[0].parent.data(), window);
 
     const QFileInfo moved(m_folder->file(QStringLiteral("kanji23.dat.old2")));
     if (kind == u"folder") {
@@ -608,24 +945,26 @@ void tst_records::link_is_never_written_through()
     const QByteArray three = sjis(kThree);
     m_folder->write(QStringLiteral("elsewhere.dat"), three);
     QVERIFY(QFile::link(m_folder->file(QStringLiteral("elsewhere.dat")), m_folder->file(kShared)));
-    data::app_state().use_records = true;
     frmtokuten* window = open_score();
     QCOMPARE(m_services->messages.size(), 1);
     QVERIFY2(m_services->messages[0].text.contains(QStringLiteral("リンク")),
              qPrintable(m_services->messages[0].text));
 
-    testing::when_modal<frmkekka>([](frmkekka* results) {
-        QCOMPARE(shown_records(results), 3);
-        child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
-        click(results, "cmdok");
-    });
-    click(window, "cmdkekka");
+    frmkekka* results = open_results_over(window, "cmdkekka");
+    QVERIFY(results);
+    QCOMPARE(shown_records(results), 3);
+    child<QLineEdit>(results, "txtnamae")->setText(u"じろう"_s);
+    click(results, "cmdok");
+    settle();
     QCOMPARE(m_services->messages.size(), 2);
     QVERIFY(m_services->messages[1].text.contains(QStringLiteral("リンク")));
 
-    frmkekka* results = open_results();
+    click(window, "Command2");
+    results = open_results_over(m_navigator->current(), "cmdseiseki");
+    QVERIFY(results);
     m_services->answers.enqueue(platform::Answer::Yes);
     click(results, "cmdkesu");
+    settle();
     QCOMPARE(m_services->messages.last().text,
              QStringLiteral("成績のファイルが読めないので、消すことができません。"));
     QVERIFY(QFileInfo(m_folder->file(kShared)).isSymLink());
@@ -636,20 +975,15 @@ void tst_records::texts_the_file_cannot_keep_are_refused()
 {
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
-    data::AppState& s = data::app_state();
-    s.use_records = true;
 
     // A study content outside code page 932 (from a problem set's file name).
-    s.study_label = QStringLiteral("かく,カレー🍛");
-    open_score();
+    open_score(run_of(7, data::DrillKind::Writing, u"カレー🍛.ka3"_s));
     QCOMPARE(m_services->messages.size(), 1);
     QVERIFY(m_services->messages[0].text.contains(QStringLiteral("🍛")));
     QCOMPARE(m_folder->read(kShared), three);
 
     // A learner name that would put the results file outside the program's folder.
-    s.study_label = QStringLiteral("かく,もんだい1");
-    s.learner_chosen = true;
-    s.learner_name = QStringLiteral("/../../そと");
+    start_program(true, u"/../../そと"_s);
     const QStringList before = QDir(m_folder->path()).entryList(QDir::AllEntries);
     open_score();
     QCOMPARE(m_services->messages.size(), 2);
@@ -665,10 +999,12 @@ void tst_records::ok_without_changes_writes_nothing()
     m_folder->write(kShared, sjis(kThree));
     const ino_t before = inode(m_folder->file(kShared));
     QPointer<frmkekka> window = open_results();
+    QVERIFY(window);
     QCOMPARE(testing::text(window, "txtnamae"), QStringLiteral("はなこ"));
     QVERIFY(child<QPushButton>(window, "op1(1)")->isChecked());
     click(window, "cmdok");
-    QVERIFY(!window->isVisible());
+    QVERIFY(!window || !window->isVisible());
+    settle();
     QCOMPARE(m_folder->read(kShared), sjis(kThree));
     QCOMPARE(inode(m_folder->file(kShared)), before);
     QVERIFY(m_services->messages.isEmpty());
@@ -678,9 +1014,11 @@ void tst_records::name_and_grade_change_only_the_latest_record()
 {
     m_folder->write(kShared, sjis(kThree));
     frmkekka* window = open_results();
+    QVERIFY(window);
     child<QLineEdit>(window, "txtnamae")->setText(QStringLiteral("じろう"));
     click(window, "op1(2)");
     click(window, "cmdok");
+    settle();
     QString expected = kThree;
     const qsizetype last = expected.lastIndexOf(QStringLiteral("\"はなこ\""));
     expected.replace(last, expected.size() - last,
@@ -705,19 +1043,23 @@ void tst_records::erasing_empties_only_the_table_on_show()
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
     m_folder->write(kTaro, three);
-    frmkekka* window = open_results(learner ? data::Learner(u"たろう"_s) : std::nullopt);
+    start_program(true, learner ? data::Learner(u"たろう"_s) : std::nullopt);
+    QPointer<frmkekka> window = open_results();
+    QVERIFY(window);
     m_services->answers.enqueue(answer);
     click(window, "cmdkesu");
+    settle();
 
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text, QStringLiteral("成績を消していいですか。"));
     QCOMPARE(m_services->messages[0].title, QStringLiteral("ぺんぺんもじ"));
-    QCOMPARE(m_services->messages[0].buttons, platform::Buttons::YesNo);
+    // Enter alone must not erase: いいえ is the default button.
+    QCOMPARE(m_services->messages[0].buttons, platform::Buttons::YesNoDefaultNo);
     const bool erased = answer == platform::Answer::Yes;
     const QByteArray empty("0\r\n");
     QCOMPARE(m_folder->read(kShared), erased && !learner ? empty : three);
     QCOMPARE(m_folder->read(kTaro), erased && learner ? empty : three);
-    QCOMPARE(window->isVisible(), !erased);
+    QCOMPARE(window && window->isVisible(), !erased);
 }
 
 void tst_records::name_box_refuses_what_the_file_cannot_keep_data()
@@ -737,10 +1079,12 @@ void tst_records::name_box_refuses_what_the_file_cannot_keep()
     QFETCH(QString, problem);
     const QByteArray three = sjis(kThree);
     m_folder->write(kShared, three);
-    frmkekka* window = open_results();
+    QPointer<frmkekka> window = open_results();
+    QVERIFY(window);
     auto* box = child<QLineEdit>(window, "txtnamae");
     box->setText(name);
     click(window, "cmdok");
+    settle();
     QCOMPARE(m_services->messages.size(), 1);
     QCOMPARE(m_services->messages[0].text, QStringLiteral("この名前は成績に記録できません。\r") + problem);
     QCOMPARE(m_services->messages[0].title, QStringLiteral("名前を変える。"));
@@ -751,8 +1095,9 @@ void tst_records::name_box_refuses_what_the_file_cannot_keep()
     // Mended, the name goes into the latest record; a comma and blanks are kept as typed.
     box->setText(QStringLiteral(" た,ろう "));
     click(window, "cmdok");
-    QCOMPARE(m_services->messages.size(), 1);
     QVERIFY(!window->isVisible());
+    settle();
+    QCOMPARE(m_services->messages.size(), 1);
     QString expected = kThree;
     expected.replace(expected.lastIndexOf(QStringLiteral("\"はなこ\"")), 5, QStringLiteral("\" た,ろう \""));
     QCOMPARE(m_folder->read(kShared), sjis(expected));
@@ -761,6 +1106,7 @@ void tst_records::name_box_refuses_what_the_file_cannot_keep()
 void tst_records::grid_headings_and_row_labels()
 {
     frmkekka* window = open_results();
+    QVERIFY(window);
     QCOMPARE(window->size(), QSize(640, 480));
     QTableView* view = grid(window);
     // 101 labelled rows and two empty ones below the heading row; five record columns.
@@ -795,6 +1141,7 @@ void tst_records::grid_headings_and_row_labels()
 void tst_records::results_window_parts_lie_apart()
 {
     frmkekka* window = open_results();
+    QVERIFY(window);
     QStringList names{"Grid1", "lblnamae", "txtnamae", "cmdkesu", "cmdok"};
     for (int i = 0; i < 6; ++i)
         names << QStringLiteral("op1(%1)").arg(i);
@@ -809,6 +1156,7 @@ void tst_records::menu_shortcuts_and_help()
 {
     m_folder->write(kShared, sjis(kThree));
     QPointer<frmkekka> window = open_results();
+    QVERIFY(window);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
@@ -821,22 +1169,26 @@ void tst_records::menu_shortcuts_and_help()
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(m_services->messages.size(), 2);
     QCOMPARE(m_services->messages[1].title, QStringLiteral("ぺんぺんもじ"));
+    QCOMPARE(m_services->messages[1].buttons, platform::Buttons::YesNoDefaultNo);
     QVERIFY(window->isVisible());
 
     child<QLineEdit>(window, "txtnamae")->setText(QStringLiteral("じろう"));
     QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
-    QVERIFY(!window->isVisible());
+    QVERIFY(!window || !window->isVisible());
+    settle();
     QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"じろう\""))));
 
     // Enter in the name box presses OK.
-    window = open_results();
+    window = open_results_over(m_navigator->current(), "cmdseiseki");
+    QVERIFY(window);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     auto* box = child<QLineEdit>(window, "txtnamae");
     box->setFocus();
     box->setText(QStringLiteral("さぶろう"));
     QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(!window->isVisible());
+    QVERIFY(!window || !window->isVisible());
+    settle();
     QVERIFY(m_folder->read(kShared).contains(sjis(QStringLiteral("\"さぶろう\""))));
 }
 
