@@ -1,6 +1,7 @@
 // The score screen that records each run, and the results window with its files.
 
 #include "app/navigator.h"
+#include "data/folder_lock.h"
 #include "data/drill.h"
 #include "data/store_worker.h"
 #include "platform/wording.h"
@@ -20,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -547,8 +547,8 @@ void tst_records::again_opens_the_same_drill()
 void tst_records::score_screen_shows_while_the_record_waits()
 {
     m_folder->write(kShared, sjis(kThree));
-    QLockFile other(m_folder->file(u"kanji3.lock"_s));
-    QVERIFY(other.tryLock(0));
+    data::FolderLock other(m_folder->file(u"kanji3.lock"_s));
+    QCOMPARE(other.take(other.now()), data::FolderLock::Status::Taken);
     m_navigator->finish_run(run_of(7));
     QPointer<frmtokuten> window = qobject_cast<frmtokuten*>(m_navigator->current());
     QVERIFY(window);
@@ -569,7 +569,7 @@ void tst_records::score_screen_shows_while_the_record_waits()
     QVERIFY(!testing::shown_window<frmkekka>());
     QVERIFY(m_folder->worker().busy());
 
-    other.unlock();
+    other.release();
     settle();
     QVERIFY(window);
     QCOMPARE(testing::text(window, "lblkiroku"), QString());
