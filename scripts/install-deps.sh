@@ -7,10 +7,13 @@
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
 #                            input method (ibus with mozc), a window manager (openbox) to
 #                            type through and to frame the windows whose places are
-#                            checked, a private sound server to play the sounds into, the dictionaries and readers that check the bundled
-#                            problem sets, clang with its sanitizer and libFuzzer runtimes, and
-#                            libfaketime (faketime), which skews the wall clocks of the copies
-#                            that the lock's process tests run as on computers of their own
+#                            checked, a private sound server to play the sounds into, the
+#                            accessibility bus with its Python binding (AT-SPI) to press
+#                            buttons as assistive tools do, the dictionaries and readers that
+#                            check the bundled problem sets, clang with its sanitizer and
+#                            libFuzzer runtimes, and libfaketime (faketime), which skews the
+#                            wall clocks of the copies that the lock's process tests run as
+#                            on computers of their own
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
@@ -26,7 +29,8 @@ case "${1:-}" in
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
                ibus ibus-mozc dbus-daemon openbox pulseaudio pulseaudio-utils
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
-               clang libclang-rt-14-dev faketime) ;;
+               clang libclang-rt-14-dev faketime
+               at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
   --bench)
     packages+=(libbenchmark-dev xvfb x11-utils python3 dbus-daemon strace xtrace
                libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;
