@@ -1,7 +1,7 @@
 // The problem editor, driven through its controls: what it shows, what it asks, what it
 // hands over to be saved, and the bytes of the files saved. It is opened from the title
 // screen, so that saving goes through the navigator to the store's thread, as in the
-// program.
+// program; save_waits_for_the_answer alone answers the editor itself.
 
 #include "app/navigator.h"
 #include "data/drill.h"
