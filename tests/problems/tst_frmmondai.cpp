@@ -1,10 +1,12 @@
-// The problem editor, driven through its controls: what it shows, what it asks, and the
-// bytes of the files it writes.
+// The problem editor, driven through its controls: what it shows, what it asks, what it
+// hands over to be saved, and the bytes of the files saved. It is opened from the title
+// screen, so that saving goes through the navigator to the store's thread, as in the
+// program; save_waits_for_the_answer alone answers the editor itself.
 
 #include "app/navigator.h"
-#include "app/startup.h"
-#include "data/app_state.h"
 #include "data/drill.h"
+#include "data/session.h"
+#include "data/store_worker.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
 #include "tests/support/read_only_folder.h"
@@ -57,7 +59,28 @@ const QString kDeleteQuestion = QStringLiteral("この問題を消していい�
 const QString kLastProblem = QStringLiteral("この問題が最後です。");
 const QString kStillThere = QStringLiteral("作った問題はそのまま残っています。");
 
-const data::ProblemSet& set() { return data::app_state().problems; }
+data::Problem problem_of(const Problem& p)
+{
+    return {str(p.sentence), str(p.answer), static_cast<qint16>(QByteArray(p.pos).toInt()),
+            static_cast<qint16>(QByteArray(p.len).toInt())};
+}
+
+// The problems of kTen but the one at `deleted` (-1: none).
+QList<data::Problem> ten_without(int deleted = -1)
+{
+    QList<data::Problem> problems;
+    for (int i = 0; i < 10; ++i)
+        if (i != deleted)
+            problems << problem_of(kTen[i]);
+    return problems;
+}
+
+// The bytes of a set file holding `problems`.
+QByteArray file_of(const QList<data::Problem>& problems)
+{
+    const auto text = data::problem_set_text({problems});
+    return text ? sjis(*text) : QByteArray();
+}
 
 // A control's place in its window.
 QRect place_in(QWidget* window, QWidget* control)
@@ -72,12 +95,51 @@ class tst_frmmondai : public QObject {
 
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<FakeServices> fake;
+    std::unique_ptr<Navigator> navigator;
     QPointer<frmmondai> w;
 
-    void open_editor()
+    // The editor as the title screen's 問題をつくる opens it, with `mondai_folder` the problem
+    // folder of the session.
+    void open_editor(const QString& mondai_folder = QString::fromLatin1(data::kAppPathToken))
     {
-        w = new frmmondai(folder->store());
-        w->show();
+        delete_all_windows();
+        navigator.reset();
+        data::Session session;
+        session.settings.mondai_folder = mondai_folder;
+        navigator = std::make_unique<Navigator>(folder->worker(), session, writing::AidSources{});
+        navigator->start();
+        frmhyosi* title = shown_window<frmhyosi>();
+        QVERIFY(title);
+        click(title, "cmdmondai");
+        w = shown_window<frmmondai>();
+        QVERIFY(w);
+        // What the title said of a problem folder that is gone is not the editor's.
+        fake->messages.clear();
+    }
+    // 保存する, the save dialog answered with `path` (cancelled when empty), once the store's
+    // thread has answered.
+    void save_as(const QString& path)
+    {
+        if (!path.isEmpty())
+            fake->files.enqueue(path);
+        click(w, "cmdhozon");
+        folder->settle();
+    }
+    // The problems the editor holds, as もどる to the first and 次の問題 from there show them,
+    // numbers too (a set read from a file shows its numbers when stepping forward).
+    void compare_steps(const QList<data::Problem>& expected)
+    {
+        for (int i = 0; i < data::kProblemSlots; ++i)
+            click(w, "cmdmodoru");
+        for (int i = 0; i < expected.size(); ++i) {
+            if (i > 0)
+                click(w, "cmdtugi");
+            const QByteArray where = "problem " + QByteArray::number(i + 1);
+            QVERIFY2(text(w, "Text1") == expected[i].sentence, where);
+            QVERIFY2(text(w, "Text2") == expected[i].answer, where);
+            QVERIFY2(text(w, "Text3") == QString::number(expected[i].pos), where);
+            QVERIFY2(text(w, "Text4") == QString::number(expected[i].len), where);
+        }
     }
     QLineEdit* box(const char* name) const { return child<QLineEdit>(w, name); }
     void type_problem(const Problem& p)
@@ -117,23 +179,19 @@ class tst_frmmondai : public QObject {
         QCOMPARE(text(w, "Text3"), numbers ? QString::fromLatin1(p.pos) : QString());
         QCOMPARE(text(w, "Text4"), numbers ? QString::fromLatin1(p.len) : QString());
     }
-    void set_problem_folder(const QString& value)
-    {
-        data::app_state().mondai_folder = value;
-    }
 
 private slots:
     void init()
     {
         folder = std::make_unique<TestFolder>();
         fake = std::make_unique<FakeServices>();
-        app::load_shared_state(folder->store());
         open_editor();
     }
 
     void cleanup()
     {
         delete_all_windows();
+        navigator.reset();
         fake.reset();
         folder.reset();
     }
@@ -143,8 +201,10 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("問題を作る"));
         QCOMPARE(text(w, "Label1"), QStringLiteral("第１問"));
         QCOMPARE(text(w, "Label2"), QString());
-        QCOMPARE(set().mondai_last, 0);
         QCOMPARE(w->focusWidget(), box("Text1"));
+        // The set holds that one problem: the next makes two.
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 2 問です。"));
     }
 
     // The boxes and buttons lie inside the window apart from one another, every caption
@@ -188,7 +248,7 @@ private slots:
     void ten_typed_problems_save_byte_exact()
     {
         const QString problem_folder = folder->subfolder(QStringLiteral("mondai"));
-        set_problem_folder(problem_folder);
+        open_editor(problem_folder);
         type_problem(kTen[0]);
         click(w, "cmdtugi");
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
@@ -201,8 +261,7 @@ private slots:
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
         QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
 
-        fake->files.enqueue(folder->file(QStringLiteral("mondai/new.ka3")));
-        click(w, "cmdhozon");
+        save_as(folder->file(QStringLiteral("mondai/new.ka3")));
 
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(folder->read(QStringLiteral("mondai/new.ka3")), fixture());
@@ -217,10 +276,13 @@ private slots:
         QCOMPARE(text(w, "Label2"), QString());
         QCOMPARE(text(w, "Text1"), QString());
         QCOMPARE(text(w, "Text3"), QString());
-        QCOMPARE(set().mondai_last, 0);
-        QVERIFY(set().mondai_text[0].isEmpty() && set().mondai_text[9].isEmpty());
-        QCOMPARE(set().mondai_pos[9], 0);
         QCOMPARE(w->focusWidget(), box("Text1"));
+        // Every problem of the set saved is gone from the editor, which holds one again.
+        for (int i = 1; i < 10; ++i) {
+            click(w, "cmdtugi");
+            QCOMPARE(text(w, "Label2"), QStringLiteral("全部で %1 問です。").arg(i + 1));
+            QVERIFY(text(w, "Text1").isEmpty() && text(w, "Text2").isEmpty());
+        }
     }
 
     void enter_presses_the_focused_button_or_next()
@@ -228,11 +290,12 @@ private slots:
         type_text(box("Text1"), str(kTen[0].sentence));
         QTest::keyClick(box("Text1"), Qt::Key_Return);
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 2 問"));
-        QCOMPARE(set().mondai_text[0], str(kTen[0].sentence));
         auto* back = child<QPushButton>(w, "cmdmodoru");
         back->setFocus();
         QTest::keyClick(back, Qt::Key_Return);
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
+        // The first problem was kept by 次の問題.
+        QCOMPARE(text(w, "Text1"), str(kTen[0].sentence));
     }
 
     void next_on_the_tenth_only_changes_the_label()
@@ -243,9 +306,14 @@ private slots:
             QCOMPARE(text(w, "Label1"), QStringLiteral("第10問"));
             QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
             compare_boxes(kTen[9]);
-            QVERIFY(set().mondai_text[9].isEmpty());
-            QCOMPARE(set().mondai_last, 9);
         }
+        // Nor does it keep the tenth problem (saving does): back and forward again, its
+        // place is empty.
+        click(w, "cmdmodoru");
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Text1"), QString());
+        QCOMPARE(text(w, "Text2"), QString());
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
     }
 
     void save_refused_below_ten_data()
@@ -269,8 +337,13 @@ private slots:
         QCOMPARE(fake->messages[0].title, kCountTitle);
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
-        // The boxes are not stored either.
-        QVERIFY(set().mondai_text[problems - 1].isEmpty());
+        // The boxes are not kept either: from the problem before, the last one's place is
+        // empty (with one problem there is no problem before to step from).
+        if (problems > 1) {
+            click(w, "cmdmodoru");
+            click(w, "cmdtugi");
+            QCOMPARE(text(w, "Text1"), QString());
+        }
     }
 
     void failed_read_tells_and_keeps_the_set_data()
@@ -293,7 +366,6 @@ private slots:
         QFETCH(QByteArray, bytes);
         read_set(fixture());
         QVERIFY(fake->messages.isEmpty());
-        const data::ProblemSet before = set();
 
         if (!bytes.isEmpty())
             folder->write(name, bytes);
@@ -308,8 +380,15 @@ private slots:
         QVERIFY(!request.save);
         QCOMPARE(request.folder, folder->path());
         QCOMPARE(request.filter, kLoadFilter);
-        QCOMPARE(set(), before);
         QCOMPARE(text(w, "Label1"), QStringLiteral("第1問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
+        compare_boxes(kTen[0]);
+        // The set read before is what would be saved: handed over whole (to a folder that is
+        // not there, so that the editor keeps it).
+        QSignalSpy handed(w.data(), &frmmondai::save_asked);
+        save_as(folder->file(QStringLiteral("gone/x.ka3")));
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed[0][1].value<data::ProblemSet>(), data::ProblemSet{ten_without()});
         compare_boxes(kTen[0]);
         // No set counts as read now: stepping forward shows empty number boxes.
         click(w, "cmdtugi");
@@ -344,7 +423,8 @@ private slots:
         read_set(sjis(QStringLiteral("0\r\n\"あいうえおかきくけこ\",\"子\",10,1\r\n")));
         QCOMPARE(text(w, "Text3"), QStringLiteral("10"));
         click(w, "cmdtugi");
-        QCOMPARE(set().mondai_pos[0], 10);
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Text3"), QStringLiteral("10"));
     }
 
     void typed_set_back_and_forward()
@@ -366,10 +446,13 @@ private slots:
         compare_boxes(kTen[1], false);
         QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 3 問です。"));
         click(w, "cmdtugi");
-        QCOMPARE(set().mondai_pos[1], 0);
-        QCOMPARE(set().mondai_len[1], 0);
-        QCOMPARE(set().mondai_pos[0], 1);
-        QCOMPARE(set().mondai_last, 2);
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 3 問です。"));
+        // The second problem was kept with the empty numbers it was shown with.
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Text3"), QStringLiteral("0"));
+        QCOMPARE(text(w, "Text4"), QStringLiteral("0"));
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Text3"), QStringLiteral("1"));
     }
 
     void position_box_value_data()
@@ -392,8 +475,9 @@ private slots:
         type_text(box("Text3"), typed);
         type_text(box("Text4"), typed);
         click(w, "cmdtugi");
-        QCOMPARE(set().mondai_pos[0], stored);
-        QCOMPARE(set().mondai_len[0], stored);
+        click(w, "cmdmodoru");
+        QCOMPARE(text(w, "Text3"), QString::number(stored));
+        QCOMPARE(text(w, "Text4"), QString::number(stored));
     }
 
     void box_length_limits()
@@ -404,36 +488,69 @@ private slots:
         QCOMPARE(text(w, "Text2"), QStringLiteral("山川"));
     }
 
+    // Deleting a problem of a full set moves the problems after it up and empties the last
+    // place, and shows the problem before it (the new first, when the first went).
+    void delete_from_a_full_set_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("number");
+        QTest::addRow("the first") << 0 << 1 << QStringLiteral("第 1 問");
+        QTest::addRow("the fourth") << 3 << 2 << QStringLiteral("第 3 問");
+        QTest::addRow("the fifth") << 4 << 3 << QStringLiteral("第 4 問");
+    }
     void delete_from_a_full_set()
     {
+        QFETCH(int, deleted);
+        QFETCH(int, shown);
+        QFETCH(QString, number);
         read_set(fixture());
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < deleted; ++i)
             click(w, "cmdtugi");
-        compare_boxes(kTen[4]);
+        compare_boxes(kTen[deleted]);
         fake->answers.enqueue(platform::Answer::Yes);
         click(w, "cmdkesu");
 
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, kDeleteQuestion);
         QCOMPARE(fake->messages[0].title, QStringLiteral("問題の削除"));
-        QCOMPARE(fake->messages[0].buttons, platform::Buttons::YesNo);
-        QCOMPARE(set().mondai_last, 8);
-        for (int i = 4; i < 9; ++i)
-            QCOMPARE(set().mondai_text[i], str(kTen[i + 1].sentence));
-        QCOMPARE(set().mondai_kanji[8], str(kTen[9].answer));
-        QCOMPARE(set().mondai_pos[8], 1);
-        QCOMPARE(set().mondai_len[8], 4);
-        QVERIFY(set().mondai_text[9].isEmpty() && set().mondai_kanji[9].isEmpty());
-        QCOMPARE(set().mondai_len[9], 0);
-        // The problem before the deleted one is shown.
-        QCOMPARE(text(w, "Label1"), QStringLiteral("第 4 問"));
+        QCOMPARE(fake->messages[0].buttons, platform::Buttons::YesNoDefaultNo);
+        QCOMPARE(text(w, "Label1"), number);
         QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 9 問です。"));
-        compare_boxes(kTen[3]);
+        compare_boxes(kTen[shown]);
 
         fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
         click(w, "cmdhozon");
         QCOMPARE(fake->messages.last().text, kCountText);
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
+
+        // The nine left in their order, then the emptied tenth place.
+        compare_steps(ten_without(deleted) << data::Problem{});
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
+        // With a tenth typed there (over the numbers shown), that is the set saved.
+        for (const char* name : {"Text3", "Text4"})
+            box(name)->clear();
+        type_problem(kTen[deleted]);
+        save_as(folder->file(QStringLiteral("x.ka3")));
+        QCOMPARE(folder->read(QStringLiteral("x.ka3")), file_of(ten_without(deleted) << problem_of(kTen[deleted])));
+    }
+
+    // Answered いいえ (the default button), the question deletes nothing.
+    void delete_answered_no_deletes_nothing()
+    {
+        read_set(fixture());
+        for (int i = 0; i < 4; ++i)
+            click(w, "cmdtugi");
+        click(w, "cmdkesu");
+        QCOMPARE(fake->messages.size(), 1);
+        QCOMPARE(fake->messages[0].text, kDeleteQuestion);
+        QCOMPARE(fake->messages[0].buttons, platform::Buttons::YesNoDefaultNo);
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 5 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
+        compare_boxes(kTen[4]);
+        compare_steps(ten_without());
+        save_as(folder->file(QStringLiteral("x.ka3")));
+        QCOMPARE(folder->read(QStringLiteral("x.ka3")), fixture());
     }
 
     void delete_the_last_problem_warns_first()
@@ -446,15 +563,19 @@ private slots:
         QCOMPARE(fake->messages[0].text, kLastProblem);
         QCOMPARE(fake->messages[0].buttons, platform::Buttons::Ok);
         QCOMPARE(fake->messages[1].text, kDeleteQuestion);
-        QCOMPARE(set().mondai_last, 9);
-        QCOMPARE(set().mondai_text[9], str(kTen[9].sentence));
+        QCOMPARE(fake->messages[1].buttons, platform::Buttons::YesNoDefaultNo);
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
+        compare_boxes(kTen[9]);
 
         fake->answers.enqueue(platform::Answer::Yes);
         click(w, "cmdkesu");
-        QCOMPARE(set().mondai_last, 8);
-        QVERIFY(set().mondai_text[9].isEmpty());
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 9 問です。"));
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 9 問"));
         compare_boxes(kTen[8]);
+        // Its place is empty.
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Text1"), QString());
+        QCOMPARE(text(w, "Text2"), QString());
     }
 
     void delete_the_only_problem()
@@ -468,9 +589,9 @@ private slots:
         QCOMPARE(text(w, "Label2"), QStringLiteral("問題がありません。"));
         QCOMPARE(text(w, "Label1"), QStringLiteral("第1問"));
         compare_boxes(kTen[0]);
-        QVERIFY(set().mondai_text[0].isEmpty());
-        QCOMPARE(set().mondai_pos[0], 0);
-        QCOMPARE(set().mondai_last, 0);
+        // The set holds one place still: the next makes two.
+        click(w, "cmdtugi");
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 2 問です。"));
     }
 
     void start_over()
@@ -483,13 +604,15 @@ private slots:
         QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 1 問です。"));
         QCOMPARE(text(w, "Text1"), QString());
         QCOMPARE(text(w, "Text4"), QString());
-        QCOMPARE(set().mondai_last, 0);
-        for (int i = 0; i < 10; ++i)
-            QVERIFY(set().mondai_text[i].isEmpty() && set().mondai_kanji[i].isEmpty()
-                    && set().mondai_pos[i] == 0);
-        // The set still counts as read: stepping forward shows the (empty) numbers.
-        click(w, "cmdtugi");
-        QCOMPARE(text(w, "Text3"), QStringLiteral("0"));
+        // The set still counts as read: stepping forward shows the numbers, and every place
+        // is empty; the set held one problem.
+        for (int i = 1; i < 10; ++i) {
+            click(w, "cmdtugi");
+            QCOMPARE(text(w, "Label2"), QStringLiteral("全部で %1 問です。").arg(i + 1));
+            const QByteArray where = "problem " + QByteArray::number(i + 1);
+            QVERIFY2(text(w, "Text1").isEmpty() && text(w, "Text2").isEmpty(), where);
+            QVERIFY2(text(w, "Text3") == u"0" && text(w, "Text4") == u"0", where);
+        }
     }
 
     void save_refused_for_text_the_file_cannot_keep_data()
@@ -536,7 +659,7 @@ private slots:
         QCOMPARE(fake->messages[0].title, QStringLiteral("保存できません"));
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
-        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(testing::text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
         QCOMPARE(testing::text(w, "Label1"), QStringLiteral("第 10 問"));
     }
 
@@ -576,7 +699,7 @@ private slots:
         QCOMPARE(fake->messages[0].text, message);
         QVERIFY(fake->file_requests.isEmpty());
         QVERIFY(!folder->exists(QStringLiteral("x.ka3")));
-        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
     }
 
     void failed_write_tells_and_keeps_the_set_data()
@@ -596,32 +719,89 @@ private slots:
         QVERIFY(QFile::link(folder->file(QStringLiteral("target.ka3")), folder->file(QStringLiteral("link.ka3"))));
         type_ten();
         const QString path = folder->file(name);
-        fake->files.enqueue(path);
-        click(w, "cmdhozon");
+        save_as(path);
         QCOMPARE(fake->messages.size(), 1);
         QCOMPARE(fake->messages[0].text, message.arg(QDir::toNativeSeparators(path)));
         QCOMPARE(fake->messages[0].title, QStringLiteral("保存できません"));
         QCOMPARE(folder->read(QStringLiteral("target.ka3")), QByteArray("before"));
-        QCOMPARE(set().mondai_last, 9);
-        QCOMPARE(set().mondai_text[9], str(kTen[9].sentence));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
         QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
         compare_boxes(kTen[9]);
         // Saving again elsewhere still writes the whole set.
-        fake->files.enqueue(folder->file(QStringLiteral("x.ka3")));
-        click(w, "cmdhozon");
+        save_as(folder->file(QStringLiteral("x.ka3")));
         QCOMPARE(folder->read(QStringLiteral("x.ka3")), fixture());
     }
 
     void cancelled_save_keeps_the_set()
     {
         type_ten();
-        click(w, "cmdhozon");
+        QSignalSpy handed(w.data(), &frmmondai::save_asked);
+        save_as({});
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(fake->file_requests.size(), 1);
-        QCOMPARE(set().mondai_last, 9);
+        QCOMPARE(handed.size(), 0);
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
         QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
         compare_boxes(kTen[9]);
         QVERIFY(QDir(folder->path()).entryList({QStringLiteral("*.ka3")}).isEmpty());
+    }
+
+    // A full set is handed over to be saved; the editor writes nothing itself and waits for
+    // the answer with the set on show and its controls off. Only an answer that the set was
+    // kept starts a new one; a failure keeps the set and says why, and the set can be
+    // handed over again.
+    void save_waits_for_the_answer_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::addRow("kept") << true;
+        QTest::addRow("not kept") << false;
+    }
+    void save_waits_for_the_answer()
+    {
+        QFETCH(bool, kept);
+        delete_all_windows();
+        navigator.reset();
+        w = new frmmondai({QString::fromLatin1(data::kAppPathToken), folder->store().own_sets_folder()});
+        w->show();
+        QSignalSpy asked(w.data(), &frmmondai::save_asked);
+        type_ten();
+        const QString path = folder->file(QStringLiteral("mine.ka3"));
+        fake->files.enqueue(path);
+        click(w, "cmdhozon");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0][0].toString(), path);
+        QCOMPARE(asked[0][1].value<data::ProblemSet>(), data::ProblemSet{ten_without()});
+        QVERIFY(!folder->exists(QStringLiteral("mine.ka3")));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
+        compare_boxes(kTen[9]);
+        QVERIFY(!child<QPushButton>(w, "cmdhozon")->isEnabled());
+        QVERIFY(!box("Text1")->isEnabled());
+
+        data::Outcome outcome;
+        outcome.change = data::Change::SaveSet;
+        if (!kept)
+            outcome.fail({data::Event::WriteFailed, data::FileKind::ProblemSet, path});
+        w->saved(outcome);
+        QVERIFY(child<QPushButton>(w, "cmdhozon")->isEnabled());
+        QVERIFY(box("Text1")->isEnabled());
+        if (kept) {
+            QVERIFY(fake->messages.isEmpty());
+            QCOMPARE(text(w, "Label1"), QStringLiteral("第 1 問"));
+            QCOMPARE(text(w, "Label2"), QString());
+            QCOMPARE(text(w, "Text1"), QString());
+            return;
+        }
+        QCOMPARE(fake->messages.size(), 1);
+        QCOMPARE(fake->messages[0].text, told(outcome).value(0));
+        QVERIFY(fake->messages[0].text.contains(kStillThere));
+        QCOMPARE(fake->messages[0].title, QStringLiteral("保存できません"));
+        QCOMPARE(text(w, "Label1"), QStringLiteral("第 10 問"));
+        QCOMPARE(text(w, "Label2"), QStringLiteral("全部で 10 問です。"));
+        compare_boxes(kTen[9]);
+        fake->files.enqueue(path);
+        click(w, "cmdhozon");
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1][1].value<data::ProblemSet>(), data::ProblemSet{ten_without()});
     }
 
     void save_dialog_folder_data()
@@ -640,7 +820,7 @@ private slots:
         QFETCH(bool, read_first);
         QFETCH(QString, expected);
         const QString problems_folder = folder->subfolder(QStringLiteral("mondai"));
-        set_problem_folder(mondai_folder == u"app_path" ? mondai_folder : folder->file(mondai_folder));
+        open_editor(mondai_folder == u"app_path" ? mondai_folder : folder->file(mondai_folder));
         if (read_first)
             click(w, "cmdyomikomu");
         type_ten();
@@ -661,12 +841,16 @@ private slots:
     void dialogs_start_in_the_users_folder()
     {
         QFETCH(bool, read_first);
+        // A new folder whose program folder cannot be written from the start, as the
+        // program then finds it.
+        delete_all_windows();
+        navigator.reset();
+        folder = std::make_unique<TestFolder>();
         folder->subfolder(QStringLiteral(".local/share"));
         ReadOnlyFolder program(folder->path());
         if (!program.held())
             QSKIP("this file system lets the test process write every folder");
-        delete w;
-        data::Store& store = folder->restart();
+        data::Store& store = folder->store();
         QVERIFY(store.separate());
         open_editor();
         if (read_first) {
@@ -676,8 +860,7 @@ private slots:
         }
         type_ten();
         const QString path = QDir(store.data_folder()).filePath(QStringLiteral("mine.ka3"));
-        fake->files.enqueue(path);
-        click(w, "cmdhozon");
+        save_as(path);
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(fake->file_requests.last().folder, store.data_folder());
         QFile saved(path);
@@ -703,6 +886,9 @@ private slots:
         QCOMPARE(back.count(), 1);
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(fake->ended, 0);
+        // The navigator takes the editor's place with the title screen.
+        QVERIFY(shown_window<frmhyosi>());
+        QVERIFY(!shown_window<frmmondai>());
     }
 
     // What the editor saves, the title screen lists and both drills ask, in the order the
@@ -716,18 +902,10 @@ private slots:
     void saved_set_reaches_both_drills()
     {
         QFETCH(bool, writing);
-        delete w;
         const QString problem_folder = folder->subfolder(QStringLiteral("mondai"));
-        QVERIFY(folder->store().write_settings({problem_folder, data::kDefaultFontName, false, false}).ok);
-        app::load_shared_state(folder->store());
-        Navigator navigator(folder->store());
-        navigator.start();
-        click(shown_window<frmhyosi>(), "cmdmondai");
-        w = shown_window<frmmondai>();
-        QVERIFY(w);
+        open_editor(problem_folder);
         type_ten();
-        fake->files.enqueue(folder->file(QStringLiteral("mondai/mine.ka3")));
-        click(w, "cmdhozon");
+        save_as(folder->file(QStringLiteral("mondai/mine.ka3")));
         click(w, "cmdcancel");
 
         frmhyosi* title = shown_window<frmhyosi>();
@@ -739,9 +917,13 @@ private slots:
         click(title, writing ? "opkaki" : "opyomi");
         const QList<double> draws{0.5, 0.25, 0.75, 0.1, 0.9, 0.3, 0.6, 0.2, 0.8, 0.4};
         fake->randoms.append(draws);
+        QSignalSpy started(title, &frmhyosi::start_run);
         click(title, "cmdok");
         QVERIFY(fake->messages.isEmpty());
-        QCOMPARE(data::app_state().study_label, writing ? QStringLiteral("かく,mine") : QStringLiteral("よむ,mine"));
+        QCOMPARE(started.size(), 1);
+        const auto plan = started[0][0].value<data::RunPlan>();
+        QCOMPARE(plan.study_label, writing ? QStringLiteral("かく,mine") : QStringLiteral("よむ,mine"));
+        QCOMPARE(plan.problems, ten_without());
 
         QList<double> left = draws;
         const int first = data::ransu(10, [&left] { return left.isEmpty() ? 0.0 : left.takeFirst(); })[0];

@@ -2,8 +2,9 @@
 // offscreen screen of 1024 × 768.
 
 #include "app/navigator.h"
-#include "data/app_state.h"
 #include "data/drill.h"
+#include "data/session.h"
+#include "data/store_worker.h"
 #include "platform/layout.h"
 #include "reading/frmkanjiy1.h"
 #include "tests/support/controls.h"
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
 
 using platform::Sound;
 using testing::child;
@@ -59,25 +61,18 @@ QString str(const char16_t* s)
     return QString::fromUtf16(s);
 }
 
-data::ProblemSet& problems()
+data::Problem problem_of(const Problem& p)
 {
-    return data::app_state().problems;
+    return {str(p.text), str(p.kanji), static_cast<qint16>(p.pos), static_cast<qint16>(p.len)};
 }
 
-void load(const Problem& p, int slot)
+// The test's set, as the title hands it to the drill.
+data::ProblemSet ten_problems()
 {
-    problems().mondai_text[slot] = str(p.text);
-    problems().mondai_kanji[slot] = str(p.kanji);
-    problems().mondai_pos[slot] = static_cast<qint16>(p.pos);
-    problems().mondai_len[slot] = static_cast<qint16>(p.len);
-}
-
-void load_set()
-{
-    for (int i = 0; i < 10; ++i)
-        load(kSet[i], i);
-    problems().mondai_last = 9;
-    data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
+    data::ProblemSet set;
+    for (const Problem& p : kSet)
+        set.problems.append(problem_of(p));
+    return set;
 }
 
 // The reading of the problem on show, found from the sentence the child sees.
@@ -153,6 +148,15 @@ QLabel* mark(QWidget* w, int i)
     return child<QLabel>(w, QStringLiteral("lblten(%1)").arg(i).toLatin1().constData());
 }
 
+// The score as the column of marks shows it: one mark for each right answer.
+int score_shown(QWidget* w)
+{
+    int shown = 0;
+    for (int i = 0; i < 10; ++i)
+        shown += mark(w, i)->isVisible() ? 1 : 0;
+    return shown;
+}
+
 // The colour a control is filled with, read just inside its border.
 QColor ground_of(QWidget* w)
 {
@@ -178,6 +182,8 @@ private slots:
     void redo_data();
     void redo();
     void tenth_problem_ends_the_run();
+    void run_result_data();
+    void run_result();
     void pause_blocks_keys_clear_and_check();
     void leaving_during_the_pause_data();
     void leaving_during_the_pause();
@@ -189,16 +195,22 @@ private slots:
 
 private:
     frmkanjiy1* open_drill(const QList<double>& draws = {});
+    frmkanjiy1* open_plan(const data::RunPlan& plan, const QList<double>& draws = {});
 
     std::unique_ptr<testing::TestFolder> m_folder;
     std::unique_ptr<testing::FakeServices> m_services;
+    // What the next drill is given: the set and the typeface.
+    data::ProblemSet m_set;
+    data::Settings m_typeface;
 };
 
 void TestReading::init()
 {
     m_folder = std::make_unique<testing::TestFolder>();
     m_services = std::make_unique<testing::FakeServices>();
-    load_set();
+    m_set = ten_problems();
+    m_typeface = {};
+    m_typeface.font_name = QStringLiteral("ＭＳ 明朝");
 }
 
 void TestReading::cleanup()
@@ -210,9 +222,14 @@ void TestReading::cleanup()
 
 frmkanjiy1* TestReading::open_drill(const QList<double>& draws)
 {
+    return open_plan(data::RunPlan::whole_set(data::DrillKind::Reading, m_set, QStringLiteral("set.ka3")), draws);
+}
+
+frmkanjiy1* TestReading::open_plan(const data::RunPlan& plan, const QList<double>& draws)
+{
     for (double r : draws)
         m_services->randoms.enqueue(r);
-    auto* w = new frmkanjiy1;
+    auto* w = new frmkanjiy1(plan, m_typeface);
     w->show();
     return w;
 }
@@ -239,12 +256,8 @@ void TestReading::shown_sentence()
     QFETCH(int, len);
     QFETCH(QString, shown);
     QFETCH(QString, reading);
-    for (int i = 0; i < 10; ++i) {
-        problems().mondai_text[i] = text;
-        problems().mondai_kanji[i] = QStringLiteral("橋");
-        problems().mondai_pos[i] = static_cast<qint16>(pos);
-        problems().mondai_len[i] = static_cast<qint16>(len);
-    }
+    for (data::Problem& problem : m_set.problems)
+        problem = {text, QStringLiteral("橋"), static_cast<qint16>(pos), static_cast<qint16>(len)};
     frmkanjiy1* w = open_drill();
     QWidget* overlay = child(w, "Label1");
 
@@ -266,16 +279,16 @@ void TestReading::shown_sentence()
     QCOMPARE(overlay->isVisible(), len > 0);
     if (len > 0)
         QCOMPARE(testing::text(w, "Label1"), reading);
-    QCOMPARE(data::app_state().score, qint16(1));
+    QCOMPARE(score_shown(w), 1);
 }
 
 // The overlay starts where the kanji is drawn, in the user's face and after narrow
 // characters, and draws in the sentence's own font.
 void TestReading::overlay_follows_the_measured_sentence()
 {
-    data::app_state().font_name = QStringLiteral("ＭＳ 明朝");
-    data::app_state().font_bold = true;
-    load({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"}, testing::asking_order({})[0]);
+    m_typeface.font_name = QStringLiteral("ＭＳ 明朝");
+    m_typeface.font_bold = true;
+    m_set.problems[testing::asking_order({})[0]] = problem_of({u"12はいりのはこ", u"箱", 7, 2, u"12はいりの箱", u"はこ"});
     frmkanjiy1* w = open_drill();
     QWidget* sentence = child(w, "lblmondai");
     QWidget* overlay = child(w, "Label1");
@@ -314,10 +327,10 @@ void TestReading::comparison()
     type(w, entry);
     check(w);
     QCOMPARE(text(w, "lblmaru"), right ? QStringLiteral("○") : QStringLiteral("×"));
-    QCOMPARE(data::app_state().score, qint16(right ? 1 : 0));
+    QCOMPARE(score_shown(w), right ? 1 : 0);
     QCOMPARE(mark(w, 0)->isVisible(), right);
-    // Played whatever the sound setting says.
-    QVERIFY(!data::app_state().sound_on);
+    // The drill has no sound setting: it always plays (leaving_during_the_pause plays with
+    // the title's sounds off).
     QCOMPARE(m_services->sounds, QList<Sound>{right ? Sound::Right : Sound::Wrong});
 }
 
@@ -394,7 +407,7 @@ void TestReading::redo()
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
     QCOMPARE(text(w, "lblmondai"), second);
     QVERIFY(redo_button->isEnabled());
-    QCOMPARE(data::app_state().score, qint16(score));
+    QCOMPARE(score_shown(w), score);
     QCOMPARE(mark(w, 0)->isVisible(), score == 1);
     QVERIFY(!mark(w, 1)->isVisible());
 
@@ -430,7 +443,7 @@ void TestReading::tenth_problem_ends_the_run()
     click(w, "cmdmodoru");
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい10もん"));
     QVERIFY(child(w, "lblmaru")->isVisible());
-    QCOMPARE(data::app_state().score, qint16(10));
+    QCOMPARE(score_shown(w), 10);
     for (int i = 0; i < 10; ++i)
         QVERIFY(mark(w, i)->isVisible());
     QCOMPARE(finished.count(), 0);
@@ -438,9 +451,68 @@ void TestReading::tenth_problem_ends_the_run()
     end_pause(w);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(back.count(), 0);
-    QCOMPARE(data::app_state().score, qint16(10));
+    QCOMPARE(finished[0][0].value<data::RunResult>().score, 10);
     // Nothing else opened: the drill alone is on show, for the navigator to replace.
     QCOMPARE(testing::shown_windows(), QWidgetList{w});
+}
+
+// At the end the drill hands back its run: the problems in the order asked, those whose
+// first check was wrong, and the right first checks, for a whole set and for a practice run
+// over a few problems. Per problem asked: o right, x wrong; O right, then redone wrong from
+// the next problem, X wrong, then redone right: a redo changes nothing of the result.
+void TestReading::run_result_data()
+{
+    QTest::addColumn<QList<int>>("chosen"); // empty: the whole set; else a practice run over these
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QString>("marks");
+    QTest::addRow("whole set") << QList<int>{}
+                               << QList<double>{0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55}
+                               << QStringLiteral("oxOXooxxoo");
+    QTest::addRow("practice of three") << QList<int>{2, 5, 7} << QList<double>{0.7, 0.9}
+                                       << QStringLiteral("Xox");
+}
+
+void TestReading::run_result()
+{
+    QFETCH(QList<int>, chosen);
+    QFETCH(QList<double>, draws);
+    QFETCH(QString, marks);
+    QList<data::Problem> some;
+    for (int k : chosen)
+        some << m_set.problems[k];
+    const data::RunPlan plan = chosen.isEmpty()
+        ? data::RunPlan::whole_set(data::DrillKind::Reading, m_set, QStringLiteral("set.ka3"))
+        : data::RunPlan::practice_over(data::DrillKind::Reading, some);
+    frmkanjiy1* w = open_plan(plan, draws);
+    QVERIFY(m_services->randoms.isEmpty());
+    std::optional<data::RunResult> result;
+    connect(w, &frmkanjiy1::finished, this, [&result](const data::RunResult& r) { result = r; });
+    const QList<int> order = testing::asking_order(draws, int(plan.problems.size()));
+    QCOMPARE(marks.size(), order.size());
+    QList<data::Problem> asked, missed;
+    int score = 0;
+    for (int n = 0; n < marks.size(); ++n) {
+        const data::Problem& problem = plan.problems[order[n]];
+        QCOMPARE(text(w, "lblmondai"), data::with_span_replaced(problem.sentence, problem.pos, problem.len, problem.answer));
+        asked << problem;
+        const QChar mark = marks[n];
+        const bool right = mark.toLower() == u'o';
+        answer(w, right);
+        if (right)
+            ++score;
+        else
+            missed << problem;
+        if (mark.isUpper()) {
+            click(w, "cmdmodoru");
+            answer(w, !right);
+        }
+    }
+    QVERIFY(result);
+    QCOMPARE(result->plan, plan);
+    QCOMPARE(result->asked, asked);
+    QCOMPARE(result->missed, missed);
+    QCOMPARE(result->score, score);
+    QCOMPARE(score_shown(w), score);
 }
 
 void TestReading::pause_blocks_keys_clear_and_check()
@@ -489,14 +561,21 @@ void TestReading::leaving_during_the_pause_data()
 void TestReading::leaving_during_the_pause()
 {
     QFETCH(bool, back);
-    data::app_state().kaki_mode = false;
-    data::app_state().mondai_folder = QStringLiteral("app_path");
-    Navigator navigator(m_folder->store());
-    navigator.open_drill();
+    QVERIFY(m_folder->store().save_problem_set(m_folder->file(QStringLiteral("set.ka3")), m_set).done);
+    Navigator navigator(m_folder->worker(), data::Session{}, writing::AidSources{});
+    navigator.start();
+    frmhyosi* title = testing::shown_window<frmhyosi>();
+    QVERIFY(title);
+    // The title's sounds off: the reading drill plays its sounds all the same.
+    testing::trigger(title, "mnuotonasi");
+    testing::click_item(title, "File1", QStringLiteral("set.ka3"));
+    click(title, "opyomi");
+    click(title, "cmdok");
     QPointer<frmkanjiy1> w = qobject_cast<frmkanjiy1*>(navigator.current());
     QVERIFY(w && w->isVisible());
     QSignalSpy finished(w.data(), &frmkanjiy1::finished);
     answer(w, true);
+    QCOMPARE(m_services->sounds, QList<Sound>{Sound::Right});
     type(w, reading_on_show(w));
     check(w);
     QVERIFY(testing::action(w, "mnuback")->isEnabled());
@@ -538,8 +617,8 @@ void TestReading::span_failure()
     QFETCH(int, len);
     QFETCH(bool, empty_entry);
     const QList<int> order = testing::asking_order({});
-    problems().mondai_pos[order[1]] = static_cast<qint16>(pos);
-    problems().mondai_len[order[1]] = static_cast<qint16>(len);
+    m_set.problems[order[1]].pos = static_cast<qint16>(pos);
+    m_set.problems[order[1]].len = static_cast<qint16>(len);
     frmkanjiy1* w = open_drill();
     QVERIFY(m_services->messages.isEmpty());
     const QString first = text(w, "lblmondai");
@@ -560,12 +639,12 @@ void TestReading::span_failure()
 
     // The run goes on.
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
-    const int score = data::app_state().score;
+    const int score = score_shown(w);
     if (!empty_entry)
         type(w, reading_on_show(w));
     check(w);
     QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
-    QCOMPARE(data::app_state().score, score);
+    QCOMPARE(score_shown(w), score);
     QCOMPARE(m_services->sounds, (QList<Sound>{Sound::Right, Sound::Wrong}));
     end_pause(w);
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい3もん"));

@@ -1,11 +1,12 @@
-// The writing drill: asking order, the run's labels, marks and sounds, the end of a run,
-// the handwriting board with undo, clear and widths, the line-width dialog, the saved
-// answers and the window's layout. Runs offscreen on a screen of 1016 × 762 (scale 1);
-// tst_writing_wide runs it again on a wider screen.
+// The writing drill: asking order, the run's labels, marks and sounds, the end of a run and
+// the result it hands back, the handwriting board with undo, clear and widths, the
+// line-width dialog, the saved answers and the window's layout. Runs offscreen on a screen
+// of 1016 × 762 (scale 1); tst_writing_wide runs it again on a wider screen.
 
 #include "app/navigator.h"
-#include "data/app_state.h"
 #include "data/drill.h"
+#include "data/session.h"
+#include "data/store_worker.h"
 #include "platform/layout.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
@@ -25,10 +26,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using testing::FakeServices;
 using testing::TestFolder;
@@ -60,22 +63,14 @@ constexpr Problem kSet[] = {
     {u"ゆびをさす", u"指", 1, 2},       {u"こたえ", u"", 0, 0},
 };
 
-data::ProblemSet& problems()
+// The test's set, as the title hands it to the drill.
+data::ProblemSet ten_problems()
 {
-    return data::app_state().problems;
-}
-
-void load_set()
-{
-    data::ProblemSet& set = problems();
-    set.mondai_last = 9;
-    for (int i = 0; i < 10; ++i) {
-        set.mondai_text[i] = QString::fromUtf16(kSet[i].text);
-        set.mondai_kanji[i] = QString::fromUtf16(kSet[i].kanji);
-        set.mondai_pos[i] = static_cast<qint16>(kSet[i].pos);
-        set.mondai_len[i] = static_cast<qint16>(kSet[i].len);
-    }
-    data::app_state().sound_on = true;
+    data::ProblemSet set;
+    for (const Problem& p : kSet)
+        set.problems.append({QString::fromUtf16(p.text), QString::fromUtf16(p.kanji),
+                             static_cast<qint16>(p.pos), static_cast<qint16>(p.len)});
+    return set;
 }
 
 void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -132,15 +127,27 @@ class tst_writing : public QObject {
     Q_OBJECT
 
 private:
+    // How the line-width dialog is left.
+    enum class Close { Ok, CloseBox, Escape };
+
     std::unique_ptr<TestFolder> folder;
     std::unique_ptr<FakeServices> fake;
     QPointer<frmkanjik> window;
+    // What the next drill is given: the set and how to show it.
+    data::ProblemSet set;
+    data::Settings typeface;
+    bool sound_on = true;
 
     frmkanjik* open(const QList<double>& draws = {})
     {
+        return open_plan(data::RunPlan::whole_set(data::DrillKind::Writing, set, QStringLiteral("set.ka3")),
+                         draws);
+    }
+    frmkanjik* open_plan(const data::RunPlan& plan, const QList<double>& draws = {})
+    {
         for (double r : draws)
             fake->randoms.enqueue(r);
-        window = new frmkanjik;
+        window = new frmkanjik(plan, {typeface, sound_on, {}, testing::test_aid_sources()});
         window->show();
         return window;
     }
@@ -157,8 +164,8 @@ private:
     int shown_problem() const
     {
         const QString sentence = text(window, "lblmondai");
-        for (int i = 0; i < 10; ++i)
-            if (problems().mondai_text[i] == sentence)
+        for (int i = 0; i < set.problems.size(); ++i)
+            if (set.problems[i].sentence == sentence)
                 return i;
         return -1;
     }
@@ -167,27 +174,62 @@ private:
         click(window, "cmdtasikame");
         click(window, "cmdmaru");
     }
-    // Chooses option `option` (0 to 4, -1 for none) in the line-width dialog opened by
-    // `opener`, then leaves it by OK or by its close box; `look` sees the dialog as it opens.
-    void choose_width(const char* opener, int option, bool close_box = false,
+    // On with つぎ to the end of the run, the saved answers not looked at: what the drill
+    // handed back through `finished`, if it did.
+    std::optional<data::RunResult> finish()
+    {
+        std::optional<data::RunResult> result;
+        const auto connection = connect(window.data(), &frmkanjik::finished, this,
+                                        [&result](const data::RunResult& r) { result = r; });
+        for (int n = 0; n <= data::kProblemSlots && !result; ++n)
+            click(window, "cmdtugi");
+        disconnect(connection);
+        return result;
+    }
+    // Opens the line-width dialog by `opener`, chooses option `option` (0 to 4, -1 for none)
+    // and leaves it by `way`; `look` sees the dialog as it opens. The dialog runs no loop of
+    // its own: the press returns with the dialog on show, modal over the drill.
+    void choose_width(const char* opener, int option, Close way = Close::Ok,
                       std::function<void(frmfutosa*)> look = {})
     {
-        testing::when_modal<frmfutosa>([option, close_box, look](frmfutosa* dialog) {
-            if (look)
-                look(dialog);
-            static const char* const options[] = {"Option1", "Option2", "Option3", "Option4",
-                                                  "Option5"};
-            if (option >= 0)
-                click(dialog, options[option]);
-            if (close_box)
-                dialog->close();
-            else
-                click(dialog, "Command1");
+        // A dialog that ran a loop of its own would hold the press until it closed: it is
+        // closed after a while, so that the test fails rather than hangs.
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] {
+            if (auto* held = testing::shown_window<frmfutosa>())
+                held->reject();
         });
+        guard.start(3000);
         if (QByteArray(opener).startsWith("mnu"))
             trigger(window, opener);
         else
             click(window, opener);
+        guard.stop();
+        const QPointer<frmfutosa> dialog = testing::shown_window<frmfutosa>();
+        QVERIFY2(dialog, "no line-width dialog on show");
+        QVERIFY(dialog->isModal());
+        if (look)
+            look(dialog);
+        static const char* const options[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
+        const int before = board_box()->draw_width();
+        if (option >= 0)
+            click(dialog, options[option]);
+        // Not before the dialog closes.
+        QCOMPARE(board_box()->draw_width(), before);
+        switch (way) {
+        case Close::Ok:
+            click(dialog, "Command1");
+            break;
+        case Close::CloseBox:
+            dialog->close();
+            break;
+        case Close::Escape:
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+            break;
+        }
+        QVERIFY(!dialog || !dialog->isVisible());
+        QVERIFY(!testing::shown_window<frmfutosa>());
     }
 
 private slots:
@@ -195,7 +237,9 @@ private slots:
     {
         folder = std::make_unique<TestFolder>();
         fake = std::make_unique<FakeServices>();
-        load_set();
+        set = ten_problems();
+        typeface = {};
+        sound_on = true;
     }
     void cleanup()
     {
@@ -224,8 +268,68 @@ private slots:
             asked << text(window, "lblmondai");
         }
         for (int k : testing::asking_order(draws))
-            expected << problems().mondai_text[k];
+            expected << set.problems[k].sentence;
         QCOMPARE(asked, expected);
+    }
+
+    // At the end the drill hands back its run: the problems in the order asked, those marked
+    // ×, and the ○ that scored (not those after practice), for a whole set and for a
+    // practice run over a few problems. Per problem asked: o ○, x ×, p practice and ○,
+    // q practice and ×, - revealed only, . nothing done.
+    void run_result_data()
+    {
+        QTest::addColumn<QList<int>>("chosen"); // empty: the whole set; else a practice run over these
+        QTest::addColumn<QList<double>>("draws");
+        QTest::addColumn<QString>("marks");
+        QTest::addRow("whole set") << QList<int>{}
+                                   << QList<double>{0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55}
+                                   << QStringLiteral("oxo-poxq.o");
+        QTest::addRow("practice of three") << QList<int>{2, 5, 7} << QList<double>{0.7, 0.9}
+                                           << QStringLiteral("oqx");
+    }
+    void run_result()
+    {
+        QFETCH(QList<int>, chosen);
+        QFETCH(QList<double>, draws);
+        QFETCH(QString, marks);
+        QList<data::Problem> some;
+        for (int k : chosen)
+            some << set.problems[k];
+        const data::RunPlan plan = chosen.isEmpty()
+            ? data::RunPlan::whole_set(data::DrillKind::Writing, set, QStringLiteral("set.ka3"))
+            : data::RunPlan::practice_over(data::DrillKind::Writing, some);
+        open_plan(plan, draws);
+        QVERIFY(fake->randoms.isEmpty());
+        const QList<int> order = testing::asking_order(draws, int(plan.problems.size()));
+        QCOMPARE(marks.size(), order.size());
+        QList<data::Problem> asked, missed;
+        int score = 0;
+        for (int n = 0; n < marks.size(); ++n) {
+            if (n > 0)
+                click(window, "cmdtugi");
+            const data::Problem& problem = plan.problems[order[n]];
+            QCOMPARE(text(window, "lblmondai"), problem.sentence);
+            asked << problem;
+            const QChar mark = marks[n];
+            if (mark == u'p' || mark == u'q')
+                click(window, "cmdrensyu");
+            if (mark != u'.')
+                click(window, "cmdtasikame");
+            if (mark == u'o' || mark == u'p')
+                click(window, "cmdmaru");
+            if (mark == u'x' || mark == u'q') {
+                click(window, "cmdbatu");
+                missed << problem;
+            }
+            score += mark == u'o' ? 1 : 0;
+        }
+        const auto result = finish();
+        QVERIFY(result);
+        QCOMPARE(result->plan, plan);
+        QCOMPARE(result->asked, asked);
+        QCOMPARE(result->missed, missed);
+        QCOMPARE(result->score, score);
+        QCOMPARE(text(window, "lblten"), QString::number(score * 10) + QStringLiteral("点"));
     }
 
     void answer_sizes_data()
@@ -245,10 +349,9 @@ private slots:
         // The second problem asked has the other kind of answer, so that Next must change
         // the sizes there and back.
         const QList<int> order = testing::asking_order({});
-        for (int i = 0; i < 10; ++i)
-            problems().mondai_kanji[i] = answer;
-        problems().mondai_kanji[order[1]] = answer.size() == 1 ? QStringLiteral("勉強")
-                                                               : QStringLiteral("湖");
+        for (data::Problem& problem : set.problems)
+            problem.answer = answer;
+        set.problems[order[1]].answer = answer.size() == 1 ? QStringLiteral("勉強") : QStringLiteral("湖");
         open();
         const float sc = scale();
         auto* answer_label = get<QLabel>("lblkotae");
@@ -268,7 +371,7 @@ private slots:
         QCOMPARE(text(window, "lblkai"), QStringLiteral("だい1もん"));
         QCOMPARE(text(window, "lblten"), QString());
         click(window, "cmdtasikame");
-        QCOMPARE(text(window, "lblkotae"), problems().mondai_kanji[shown_problem()]);
+        QCOMPARE(text(window, "lblkotae"), set.problems.value(shown_problem()).answer);
         QCOMPARE(text(window, "lblten"), QString()); // nothing until the first ○
         click(window, "cmdtugi"); // left in the revealed state: no point
         QCOMPARE(text(window, "lblkai"), QStringLiteral("だい 2 もん"));
@@ -305,7 +408,7 @@ private slots:
         QFETCH(bool, sound_on);
         QFETCH(QList<platform::Sound>, sounds);
         QFETCH(int, score);
-        data::app_state().sound_on = sound_on;
+        this->sound_on = sound_on;
         open();
         QWidget* reveal = get("cmdtasikame");
         QWidget* maru = get("cmdmaru");
@@ -324,10 +427,14 @@ private slots:
         QCOMPARE(text(window, "lblkotae"), right ? QStringLiteral("○") : QStringLiteral("×"));
         QVERIFY(!maru->isEnabled() && !batu->isEnabled());
         QVERIFY(!mnumaru->isEnabled() && !mnubatu->isEnabled());
-        QCOMPARE(data::app_state().score, score);
         QCOMPARE(text(window, "lblten"),
                  right ? QString::number(score * 10) + QStringLiteral("点") : QString());
         QCOMPARE(fake->sounds, sounds);
+        // The run counts it so: the score, and a × among the missed.
+        const auto result = finish();
+        QVERIFY(result);
+        QCOMPARE(result->score, score);
+        QCOMPARE(result->missed.size(), right ? 0 : 1);
     }
 
     // The end of the run hands over through `finished`; the drill opens nothing itself.
@@ -348,7 +455,6 @@ private slots:
             if (n < 9)
                 trigger(window, "mnutugi");
         }
-        QCOMPARE(data::app_state().score, 10);
         QCOMPARE(text(window, "lblten"), QStringLiteral("100点"));
         QVERIFY(fake->messages.isEmpty());
         QCOMPARE(finished.count(), 0);
@@ -367,7 +473,7 @@ private slots:
         }
         QCOMPARE(finished.count(), 1);
         QCOMPARE(back.count(), 0);
-        QCOMPARE(data::app_state().score, 10);
+        QCOMPARE(finished[0][0].value<data::RunResult>().score, 10);
         // Nothing else opened: the drill alone is on show, for the navigator to replace.
         QCOMPARE(testing::shown_windows(), QWidgetList{window.data()});
     }
@@ -375,10 +481,14 @@ private slots:
     // Through the navigator, もどる takes the drill's place with the title screen.
     void back_to_title()
     {
-        data::app_state().kaki_mode = true;
-        data::app_state().mondai_folder = QStringLiteral("app_path");
-        Navigator navigator(folder->store());
-        navigator.open_drill();
+        QVERIFY(folder->store().save_problem_set(folder->file(QStringLiteral("set.ka3")), set).done);
+        Navigator navigator(folder->worker(), data::Session{}, testing::test_aid_sources());
+        navigator.start();
+        frmhyosi* title = testing::shown_window<frmhyosi>();
+        QVERIFY(title);
+        testing::click_item(title, "File1", QStringLiteral("set.ka3"));
+        click(title, "opkaki");
+        click(title, "cmdok");
         window = qobject_cast<frmkanjik*>(navigator.current());
         QVERIFY(window && window->isVisible());
         QSignalSpy finished(window.data(), &frmkanjik::finished);
@@ -467,12 +577,9 @@ private slots:
     void highlight_over_span()
     {
         QFETCH(QString, face);
-        data::app_state().font_name = face;
-        for (int i = 0; i < 10; ++i) {
-            problems().mondai_text[i] = QStringLiteral("いちにちじゅうあそぶ");
-            problems().mondai_pos[i] = 5;
-            problems().mondai_len[i] = 3;
-        }
+        typeface.font_name = face;
+        for (data::Problem& problem : set.problems)
+            problem = {QStringLiteral("いちにちじゅうあそぶ"), problem.answer, 5, 3};
         open();
         auto* sentence = get<QLabel>("lblmondai");
         auto* kana = get<QLabel>("lblkana");
@@ -496,12 +603,12 @@ private slots:
     void no_highlight_without_span()
     {
         for (int i = 0; i < 10; ++i) {
-            problems().mondai_pos[i] = static_cast<qint16>(i % 2 ? 0 : 2);
-            problems().mondai_len[i] = static_cast<qint16>(i % 2 ? 3 : 0);
+            set.problems[i].pos = static_cast<qint16>(i % 2 ? 0 : 2);
+            set.problems[i].len = static_cast<qint16>(i % 2 ? 3 : 0);
         }
         open();
         QVERIFY(!get("lblkana")->isVisible());
-        QCOMPARE(text(window, "lblmondai"), problems().mondai_text[testing::asking_order({})[0]]);
+        QCOMPARE(text(window, "lblmondai"), set.problems[testing::asking_order({})[0]].sentence);
         click(window, "cmdtugi");
         QVERIFY(!get("lblkana")->isVisible());
     }
@@ -666,7 +773,6 @@ private slots:
         const int expected = platform::placed(scale(), design_width);
         QCOMPARE(board_box()->draw_width(), platform::placed(scale(), 10)); // ふつう
         choose_width("cmdfutosa", option);
-        QCOMPARE(data::app_state().pen_width, option);
         QCOMPARE(board_box()->draw_width(), expected);
         // The drawn line is that wide.
         stroke(board_box(), {{100, 100}, {300, 100}});
@@ -677,36 +783,39 @@ private slots:
         QVERIFY2(qAbs(covered - expected) <= 1, qPrintable(QString::number(covered)));
     }
 
+    // The dialog opens without a loop of its own, on ふつう whatever was chosen before; the
+    // width chosen in it is the board's once it closes, however it closes.
     void width_dialog_data()
     {
         QTest::addColumn<int>("option"); // -1: none clicked
-        QTest::addColumn<bool>("close_box");
+        QTest::addColumn<int>("way");    // Close
         QTest::addColumn<int>("pen_width");
-        QTest::addRow("open and OK") << -1 << false << 2;
-        QTest::addRow("open and close box") << -1 << true << 2;
-        QTest::addRow("ふとい, close box") << 3 << true << 3;
-        QTest::addRow("もっとほそい, OK") << 0 << false << 0;
+        QTest::addRow("open and OK") << -1 << int(Close::Ok) << 2;
+        QTest::addRow("open and close box") << -1 << int(Close::CloseBox) << 2;
+        QTest::addRow("open and Escape") << -1 << int(Close::Escape) << 2;
+        QTest::addRow("ふとい, close box") << 3 << int(Close::CloseBox) << 3;
+        QTest::addRow("もっとほそい, OK") << 0 << int(Close::Ok) << 0;
+        QTest::addRow("ほそい, Escape") << 1 << int(Close::Escape) << 1;
     }
     void width_dialog()
     {
         QFETCH(int, option);
-        QFETCH(bool, close_box);
+        QFETCH(int, way);
         QFETCH(int, pen_width);
+        const int widths[] = {3, 6, 10, 15, 20};
         open();
         // Another width in use before.
         choose_width("mnufutosa", 4);
-        QCOMPARE(data::app_state().pen_width, 4);
+        QCOMPARE(board_box()->draw_width(), platform::placed(scale(), widths[4]));
         QString title;
         bool normal_on_open = false;
-        choose_width("cmdfutosa", option, close_box, [&](frmfutosa* dialog) {
+        choose_width("cmdfutosa", option, Close(way), [&](frmfutosa* dialog) {
             title = dialog->windowTitle();
             normal_on_open = testing::child<QPushButton>(dialog, "Option3")->isChecked()
                 && !testing::child<QPushButton>(dialog, "Option5")->isChecked();
         });
         QCOMPARE(title, QStringLiteral("線の太さ"));
         QVERIFY(normal_on_open);
-        QCOMPARE(data::app_state().pen_width, pen_width);
-        const int widths[] = {3, 6, 10, 15, 20};
         QCOMPARE(board_box()->draw_width(), platform::placed(scale(), widths[pen_width]));
     }
 

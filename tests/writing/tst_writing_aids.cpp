@@ -3,12 +3,16 @@
 // with its label. Runs offscreen on a screen of 1016 × 762, where the board is 500 × 380,
 // the size the handwriting fixtures were written on.
 
-#include "data/app_state.h"
+#include "app/navigator.h"
+#include "data/drill.h"
+#include "data/session.h"
 #include "data/settings.h"
+#include "data/store_worker.h"
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/test_folder.h"
+#include "title/frmhyosi.h"
 #include "widgets/picture_box.h"
 #include "writing/drill_aids.h"
 #include "writing/frmkanjik.h"
@@ -20,6 +24,7 @@
 #endif
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -54,19 +59,14 @@ const QString kModel = QStringLiteral(KANJI_TEST_HANDWRITING_MODEL);
 const QString kModel;
 #endif
 
-// Every problem of the set has the answer `answer`, so that the problem on show does not
+// A set whose every problem has the answer `answer`, so that the problem on show does not
 // matter.
-void load_set(const QString& answer)
+data::ProblemSet set_of(const QString& answer)
 {
-    data::ProblemSet& set = data::app_state().problems;
-    set.mondai_last = 9;
-    for (int i = 0; i < 10; ++i) {
-        set.mondai_text[i] = QStringLiteral("もんだい") + QString::number(i);
-        set.mondai_kanji[i] = answer;
-        set.mondai_pos[i] = 1;
-        set.mondai_len[i] = 2;
-    }
-    data::app_state().font_name = QStringLiteral("IPAMincho");
+    data::ProblemSet set;
+    for (int i = 0; i < 10; ++i)
+        set.problems.append({QStringLiteral("もんだい") + QString::number(i), answer, 1, 2});
+    return set;
 }
 
 void send_mouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButton button,
@@ -114,10 +114,22 @@ private:
     QPointer<frmkanjik> window;
     // The looks handed to the worker and not run yet, when the test holds them back.
     QList<std::function<void()>> held;
+    // What the next drill is given: its set, the child's helps and where the aids are found.
+    data::ProblemSet set;
+    data::WritingHelps helps;
+    writing::AidSources sources;
+    // The helps the drill on show handed back, in order.
+    QList<data::WritingHelps> handed_back;
 
     frmkanjik* open()
     {
-        window = new frmkanjik;
+        data::Settings typeface;
+        typeface.font_name = QStringLiteral("IPAMincho");
+        handed_back.clear();
+        window = new frmkanjik(data::RunPlan::whole_set(data::DrillKind::Writing, set, QStringLiteral("set.ka3")),
+                               {typeface, true, helps, sources});
+        connect(window.data(), &frmkanjik::helps_changed, this,
+                [this](const data::WritingHelps& changed) { handed_back << changed; });
         window->show();
         return window;
     }
@@ -143,6 +155,26 @@ private:
         QCoreApplication::sendPostedEvents();
     }
     QString said() const { return text(window, "lblkonpyuta"); }
+    // Every file in the test folder, the per-user settings among them.
+    QStringList files_in_folder() const
+    {
+        QStringList files;
+        QDirIterator it(folder->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    }
+    // A writing run of the set in the program's folder, started on the title screen.
+    void start_from_title()
+    {
+        frmhyosi* title = testing::shown_window<frmhyosi>();
+        QVERIFY(title);
+        testing::click_item(title, "File1", QStringLiteral("set.ka3"));
+        click(title, "opkaki");
+        click(title, "cmdok");
+        window = testing::shown_window<frmkanjik>();
+    }
     QString answer_face() const { return QFontInfo(get<QLabel>("lblkotae")->font()).family(); }
 #if defined(KANJI_TEST_HANDWRITING)
     // One of the handwriting fixtures, written on a board of the drill's size at scale 1.
@@ -162,16 +194,16 @@ private slots:
     {
         folder = std::make_unique<TestFolder>();
         fake = std::make_unique<FakeServices>();
-        writing::aid_sources() = writing::AidSources{};
-        writing::aid_sources().model_file = kModel;
+        sources = {};
+        sources.model_file = kModel;
+        helps = {};
         held.clear();
-        load_set(QStringLiteral("三"));
+        set = set_of(QStringLiteral("三"));
     }
     void cleanup()
     {
         held.clear();
         testing::delete_all_windows();
-        writing::aid_sources() = writing::AidSources{};
         fake.reset();
         folder.reset();
     }
@@ -189,7 +221,7 @@ private slots:
     {
         SKIP_WITHOUT_STROKE_FACE();
         QFETCH(QString, answer);
-        load_set(answer);
+        set = set_of(answer);
         open();
         auto* label = get<QLabel>("lblkotae");
         const QFont own = label->font();
@@ -209,7 +241,7 @@ private slots:
         // The marks go on as before, in that face until the next problem.
         click(window, "cmdmaru");
         QCOMPARE(text(window, "lblkotae"), QStringLiteral("○"));
-        QCOMPARE(data::app_state().score, 1);
+        QCOMPARE(text(window, "lblten"), QStringLiteral("10点"));
         QVERIFY(show->isEnabled());
 
         click(window, "cmdtugi");
@@ -227,13 +259,12 @@ private slots:
         QCOMPARE(label->font(), own);
     }
 
-    // 書き順でれんしゅう: the grey model drawn in the stroke-order face, remembered for the
-    // user in the per-user settings and nowhere else.
+    // 書き順でれんしゅう: the grey model drawn in the stroke-order face; the choice is handed
+    // back to be kept for the user, the drill itself writes nothing.
     void stroke_order_practice()
     {
         SKIP_WITHOUT_STROKE_FACE();
-        const QByteArray settings_file = testing::sjis(QStringLiteral("\"app_path\",\"ＭＳ 明朝\",#FALSE#,#FALSE#\r\n"));
-        folder->write(QStringLiteral("yomisettei.dat"), settings_file);
+        const QStringList files = files_in_folder();
         open();
         QAction* practice = item("mnukakijyun_rensyu");
         QVERIFY(practice->isEnabled() && practice->isCheckable() && !practice->isChecked());
@@ -261,21 +292,89 @@ private slots:
         }
         QCOMPARE(QFontInfo(board()->font()).family(), QFontInfo(QFont(QStringLiteral("IPAMincho"))).family());
 
-        QCOMPARE(data::read_writing_helps().kakijyun_rensyu, true);
-        QCOMPARE(folder->read(QStringLiteral("yomisettei.dat")), settings_file);
+        QCOMPARE(handed_back, (QList<data::WritingHelps>{{true, true}}));
+        QCOMPARE(files_in_folder(), files);
+        // The next drill given that choice starts with it.
         testing::delete_all_windows();
+        helps = {true, true};
         open();
         QVERIFY(item("mnukakijyun_rensyu")->isChecked());
         trigger(window, "mnukakijyun_rensyu");
-        QCOMPARE(data::read_writing_helps().kakijyun_rensyu, false);
+        QCOMPARE(handed_back, (QList<data::WritingHelps>{{false, true}}));
+        QCOMPARE(files_in_folder(), files);
+    }
+
+#if defined(KANJI_TEST_HANDWRITING)
+    // The helps come in with the drill's look, each item checked as they say; switching one
+    // hands both back, the other as it was, and writes nothing.
+    void helps_come_with_the_look_data()
+    {
+        QTest::addColumn<bool>("rensyu");
+        QTest::addColumn<bool>("konpyuta");
+        QTest::addColumn<QByteArray>("switched");
+        QTest::addRow("stroke face on, look off: face off") << true << false << QByteArray("mnukakijyun_rensyu");
+        QTest::addRow("both off: look on") << false << false << QByteArray("mnukonpyuta");
+        QTest::addRow("as at first: face on") << false << true << QByteArray("mnukakijyun_rensyu");
+        QTest::addRow("as at first: look off") << false << true << QByteArray("mnukonpyuta");
+    }
+    void helps_come_with_the_look()
+    {
+        SKIP_WITHOUT_STROKE_FACE();
+        QFETCH(bool, rensyu);
+        QFETCH(bool, konpyuta);
+        QFETCH(QByteArray, switched);
+        const QStringList files = files_in_folder();
+        helps = {rensyu, konpyuta};
+        open();
+        QCOMPARE(item("mnukakijyun_rensyu")->isChecked(), rensyu);
+        QCOMPARE(item("mnukonpyuta")->isChecked(), konpyuta);
+        QVERIFY(handed_back.isEmpty());
+        trigger(window, switched.constData());
+        data::WritingHelps after = helps;
+        (switched == "mnukonpyuta" ? after.konpyuta : after.kakijyun_rensyu) ^= true;
+        QCOMPARE(handed_back, QList<data::WritingHelps>{after});
+        QCOMPARE(item("mnukakijyun_rensyu")->isChecked(), after.kakijyun_rensyu);
+        QCOMPARE(item("mnukonpyuta")->isChecked(), after.konpyuta);
+        QCOMPARE(files_in_folder(), files);
+    }
+#endif
+
+    // Through the navigator, a help switched in one run is kept for the user, in the
+    // per-user settings and nowhere else, and the next run starts with it.
+    void helps_kept_for_the_user()
+    {
+        SKIP_WITHOUT_STROKE_FACE();
+        const QByteArray settings_file = testing::sjis(QStringLiteral("\"app_path\",\"ＭＳ 明朝\",#FALSE#,#FALSE#\r\n"));
+        folder->write(QStringLiteral("yomisettei.dat"), settings_file);
+        QVERIFY(folder->store().save_problem_set(folder->file(QStringLiteral("set.ka3")), set).done);
+        Navigator navigator(folder->worker(), data::Session{}, sources);
+        navigator.start();
+        start_from_title();
+        QVERIFY(window);
+        QVERIFY(!item("mnukakijyun_rensyu")->isChecked());
+        trigger(window, "mnukakijyun_rensyu");
+        QCOMPARE(data::read_writing_helps().kakijyun_rensyu, true);
+        const bool look_available = item("mnukonpyuta")->isEnabled();
+        if (look_available) {
+            trigger(window, "mnukonpyuta");
+            QCOMPARE(data::read_writing_helps().konpyuta, false);
+        }
+        QCOMPARE(navigator.session().helps, data::read_writing_helps());
+        trigger(window, "mnumodoru");
+        start_from_title();
+        QVERIFY(window);
+        QVERIFY(item("mnukakijyun_rensyu")->isChecked());
+        QCOMPARE(item("mnukonpyuta")->isChecked(), !look_available);
+        folder->settle();
+        QCOMPARE(folder->read(QStringLiteral("yomisettei.dat")), settings_file);
     }
 
     // Without the face both items are disabled, their tool tips saying why, and the model
     // answer keeps its own face.
     void stroke_face_missing()
     {
-        writing::aid_sources().stroke_order_face = QStringLiteral("NoSuchStrokeOrderFace");
-        data::write_writing_helps({true, true});
+        sources.stroke_order_face = QStringLiteral("NoSuchStrokeOrderFace");
+        helps = {true, true};
         open();
         const QFont own = get<QLabel>("lblkotae")->font();
         for (const char* name : {"mnukakijyun", "mnukakijyun_rensyu"}) {
@@ -289,8 +388,8 @@ private slots:
         QVERIFY(!item("mnukakijyun")->isEnabled());
         trigger(window, "mnukakijyun");
         QCOMPARE(get<QLabel>("lblkotae")->font(), own);
-        // The remembered choice stays for a system that has the face.
-        QVERIFY(data::read_writing_helps().kakijyun_rensyu);
+        // The remembered choice stays for a system that has the face: nothing is handed back.
+        QVERIFY(handed_back.isEmpty());
     }
 
     // The pen strokes as point lists, through what the board's tools do to its picture.
@@ -394,7 +493,7 @@ private slots:
     // and たしかめ says nothing.
     void model_missing()
     {
-        writing::aid_sources().model_file = folder->file(QStringLiteral("handwriting-ja-grade1to3.model"));
+        sources.model_file = folder->file(QStringLiteral("handwriting-ja-grade1to3.model"));
         open();
         QAction* look = item("mnukonpyuta");
         QVERIFY(!look->isEnabled());
@@ -407,8 +506,8 @@ private slots:
         click(window, "cmdtasikame");
         QCOMPARE(text(window, "lblkotae"), QStringLiteral("三"));
         QCOMPARE(said(), QString());
-        // The choice of the user is not overwritten by a missing model.
-        QVERIFY(data::read_writing_helps().konpyuta);
+        // The choice of the user is not overwritten by a missing model: nothing is handed back.
+        QVERIFY(handed_back.isEmpty());
     }
 
 #if defined(KANJI_TEST_HANDWRITING)
@@ -446,8 +545,7 @@ private slots:
     // the look off; switching it off also takes away what was said.
     void nothing_to_look_at()
     {
-        data::ProblemSet& set = data::app_state().problems;
-        set.mondai_kanji[testing::asking_order({})[1]] = QString();
+        set.problems[testing::asking_order({})[1]].answer = QString();
         open();
         hold_looks();
         QVERIFY(item("mnukonpyuta")->isChecked());
@@ -466,15 +564,16 @@ private slots:
         trigger(window, "mnukonpyuta");
         QVERIFY(!item("mnukonpyuta")->isChecked());
         QCOMPARE(said(), QString());
-        QCOMPARE(data::read_writing_helps().konpyuta, false);
+        QCOMPARE(handed_back, (QList<data::WritingHelps>{{false, false}}));
         click(window, "cmdtugi");
         stroke(board(), {{120, 90}, {380, 92}});
         click(window, "cmdtasikame");
         QVERIFY(held.isEmpty());
         QCOMPARE(said(), QString());
 
-        // Remembered: the next drill starts with the look off.
+        // Remembered: the next drill, given what was handed back, starts with the look off.
         testing::delete_all_windows();
+        helps = handed_back.last();
         open();
         QVERIFY(!item("mnukonpyuta")->isChecked());
         QVERIFY(item("mnukonpyuta")->isEnabled());
@@ -502,7 +601,7 @@ private slots:
         QFETCH(QString, text);
         const Fixture written = this->fixture(fixture);
         QVERIFY(!written.strokes.isEmpty());
-        load_set(answer);
+        set = set_of(answer);
         open();
         QCOMPARE(QSizeF(board()->size()), written.board);
         hold_looks();
@@ -520,7 +619,7 @@ private slots:
     {
         const Fixture written = fixture("kawa");
         QVERIFY(!written.strokes.isEmpty());
-        load_set(QStringLiteral("川"));
+        set = set_of(QStringLiteral("川"));
         open();
         for (const handwriting::Stroke& s : written.strokes)
             stroke(board(), s);
