@@ -12,6 +12,7 @@
 #include "title/frmhyosi.h"
 #include "writing/frmkanjik.h"
 
+#include <QDialog>
 #include <QThread>
 #include <QTimer>
 
@@ -83,6 +84,17 @@ void Navigator::leave(const std::function<void()>& next)
     if (m_modal)
         m_modal->close();
     next();
+}
+
+// The navigator's modal window is over the main window until it closes (not until it is
+// deleted, a moment later): another can be opened as soon as it is gone from the screen.
+void Navigator::keep_modal(QDialog* dialog)
+{
+    m_modal = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_modal == dialog)
+            m_modal = nullptr;
+    });
 }
 
 void Navigator::replace(QWidget* next)
@@ -200,7 +212,7 @@ void Navigator::open_learners(frmhyosi* title)
                 return;
             auto* learners = new frmsiyousya(roster.names, guard);
             learners->setAttribute(Qt::WA_DeleteOnClose);
-            m_modal = learners;
+            keep_modal(learners);
             const QPointer<frmsiyousya> window(learners);
             const auto waiting = [window] {
                 if (window)
@@ -224,8 +236,10 @@ void Navigator::open_learners(frmhyosi* title)
             });
             connect(learners, &frmsiyousya::chosen, this,
                     [this](const data::Learner& learner) { m_session.learner = learner; });
-            learners->open();
+            // What reading the list had to say is told over it before it shows.
             tell(roster, learners);
+            if (window)
+                window->open();
         });
 }
 
@@ -338,7 +352,7 @@ void Navigator::open_results()
                 shown.target = place_of(*m_recorded.target, view.records);
             auto* results = new frmkekka(shown, over);
             results->setAttribute(Qt::WA_DeleteOnClose);
-            m_modal = results;
+            keep_modal(results);
             const data::RecordTarget target = shown.target
                 ? data::RecordTarget::recorded(*shown.target, view.records[*shown.target])
                 : data::RecordTarget::last();
@@ -377,8 +391,11 @@ void Navigator::open_results()
                     [this, window](data::DrillKind kind, const QStringList& answers) {
                         practise(window, kind, answers);
                     });
-            results->open();
+            // What reading the table had to say is told over it before it shows.
+            const QPointer<frmkekka> told_over(results);
             tell(view, results);
+            if (told_over)
+                told_over->open();
         });
 }
 

@@ -75,6 +75,7 @@ private:
     // system dialog runs; the navigator's own modal window over it is closed first.
     bool can_leave() const;
     void leave(const std::function<void()>& next);
+    void keep_modal(QDialog* dialog);
     // Shows `next` and closes the main window before it.
     void replace(QWidget* next);
 

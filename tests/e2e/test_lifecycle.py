@@ -713,6 +713,12 @@ def after_press(p, up, next_title, faults):
     elif faults.check(p.visible(tour.SCORE), "after the press neither %r nor the score screen is shown"
                       % next_title):
         p.score_button("cmdkekka")
+        if up == "message":
+            # The table is a link: that is told first, then the table shows.
+            p.shown(MESSAGE)
+            p.focused(MESSAGE)
+            p.key("Return")
+            p.gone(MESSAGE)
         p.shown(tour.RESULTS)
         results_escape(p)
         p.gone(tour.RESULTS)
