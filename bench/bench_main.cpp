@@ -1,7 +1,9 @@
 // The program's speed beside the fastest that Qt does on the same machine, in the same run:
 // start-up, the window changes of a run, drawing on the board, the files, peak memory and
 // the allocations on the drawing path. Each figure is the median of its samples; the table
-// at the end sets each beside its floor.
+// at the end sets each beside its floor. Two more have a goal of their own and no floor: a
+// learner added to and deleted from a list of thousands with accessibility on, and the
+// weak kanji opened from a tally of thousands of lines.
 //
 //   kanji_bench [Google Benchmark options]
 //
@@ -13,8 +15,10 @@
 #include "bench/alloc_count.h"
 #include "bench/line_widget.h"
 #include "bench/support.h"
-#include "data/app_state.h"
 #include "data/store.h"
+#include "data/store_worker.h"
+#include "data/tally.h"
+#include "learners/frmsiyousya.h"
 #include "platform/layout.h"
 #include "platform/plugins.h"
 #include "records/frmkekka.h"
@@ -25,15 +29,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,7 +69,9 @@ struct Setup {
     QString floor;       // the bare window, started as a child
     QString child_folder;
     bench::ProgramFolder* folder = nullptr;
-    data::Store* store = nullptr;
+    bench::PromptServices* prompts = nullptr;
+    data::StoreWorker* worker = nullptr;  // the navigator's store, on its own thread
+    data::Store* store = nullptr;         // the benchmark's own look at the same files
     Navigator* navigator = nullptr;
 };
 Setup g;
@@ -173,9 +182,27 @@ Window* opened(const char* name, const std::function<void()>& open)
     return bench::open_window<Window>(QString::fromLatin1(name));
 }
 
+// Until every change asked of the store's thread has been answered.
+bool store_settled(int timeout_ms = 10000)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (g.worker->busy()) {
+        if (Clock::now() > until)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// A title screen of its own, as the navigator opens it at the start.
+frmhyosi* new_title()
+{
+    return opened<frmhyosi>("frmhyosi", [] { g.navigator->start(); });
+}
+
 frmhyosi* title_with_set(bool writing)
 {
-    auto* title = opened<frmhyosi>("frmhyosi", [] { g.navigator->open_title(); });
+    auto* title = new_title();
     bench::click(title, writing ? "opkaki" : "opyomi");
     bench::named<QListWidget>(title, "File1")->setCurrentRow(0);
     bench::settle();
@@ -229,13 +256,11 @@ const char* target_of(Change c)
     return "";
 }
 
+// The session keeps results for everyone (see main).
 void window_change(benchmark::State& state, const std::string& name, Change c)
 {
-    data::AppState& s = data::app_state();
     const QString results = g.folder->file(QString::fromLatin1(data::kSharedResultsFile));
     for (auto _ : state) {
-        s.use_records = true;
-        s.learner_chosen = false;
         data::write_text_file(results, data::results_text(bench::sample_records(99)));
         std::function<void()> act;
         std::function<void(QWidget*)> after;
@@ -273,8 +298,9 @@ void window_change(benchmark::State& state, const std::string& name, Change c)
             return;
         }
         record(state, name, ms);
+        // The run is recorded on the store's thread while the score screen opens.
         if (c == Change::DrillToScore
-            && g.store->read_results(std::nullopt).records.size() != data::kMaxRecords) {
+            && (!store_settled() || g.store->read_results(std::nullopt).records.size() != data::kMaxRecords)) {
             state.SkipWithError("the run was not appended to the results file");
             close_all();
             return;
@@ -335,10 +361,8 @@ float board_scale(const Board& b)
 Board open_board()
 {
     Board b;
-    data::AppState& s = data::app_state();
-    s.problems = *data::read_problem_set(g.folder->file(g.folder->first_set()));
-    s.kaki_mode = true;
-    b.drill = opened<frmkanjik>("frmkanjik", [] { g.navigator->open_drill(); });
+    frmhyosi* title = title_with_set(true);
+    b.drill = opened<frmkanjik>("frmkanjik", [title] { bench::click(title, "cmdok"); });
     b.box = bench::named<widgets::PictureBox>(b.drill, "pickotae");
     b.box->set_draw_width(platform::placed(board_scale(b), kWidestLine));
     bench::press_on(b.box, bench::stroke_point(b.box->size(), 0));
@@ -574,6 +598,177 @@ void memory(benchmark::State& state)
     }
 }
 
+// --- long lists -----------------------------------------------------------------------------
+
+// Learners in the list, and lines in the kanji tally.
+constexpr int kManyLearners = 5000;
+constexpr int kTallyLines = 5000;
+const QString kNewLearner = QStringLiteral("あたらしいこ");
+
+void write_roster(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("がくしゅうしゃ%1").arg(i);
+    data::write_text_file(g.folder->file(QString::fromLatin1(data::kLearnerListFile)), *data::roster_text(names));
+}
+
+// Everyone's tally of `count` answers, each missed some times.
+void write_tally(int count)
+{
+    const QString kanji = QStringLiteral(
+        "一右雨円王音下火花貝学気九休玉金空月犬見五口校左三山子四糸字耳七車手十出女小上森人水正生青夕石赤千川先早草"
+        "足村大男竹中虫町天田土二日入年白八百文木本名目立力林六引羽雲園遠何科夏家歌画回会海絵外角楽活間丸岩顔");
+    QList<data::TallyEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const int asked = 1 + i % 7;
+        entries.append({QString(kanji[i / kanji.size()]) + kanji[i % kanji.size()], asked, i % 3 % asked,
+                        i % 5, std::min(i % 2, i % 5)});
+    }
+    data::write_text_file(g.folder->file(QString::fromLatin1(data::kSharedTallyFile)), data::tally_text(entries));
+}
+
+// The question before a deletion answered はい; the rest as the benchmark answers them.
+class DeletingServices final : public platform::Services {
+public:
+    explicit DeletingServices(platform::Services& rest) : m_rest(rest) { platform::set_services(this); }
+    ~DeletingServices() override { platform::set_services(&m_rest); }
+
+    platform::Answer message_box(QWidget* parent, const QString& text, const QString& title,
+                                 platform::Buttons buttons) override
+    {
+        if (buttons == platform::Buttons::YesNoDefaultNo)
+            return platform::Answer::Yes;
+        return m_rest.message_box(parent, text, title, buttons);
+    }
+    std::optional<platform::FontChoice> font_dialog(QWidget* w, const platform::FontChoice& f) override
+    {
+        return m_rest.font_dialog(w, f);
+    }
+    std::optional<QColor> color_dialog(QWidget* w, const QColor& c) override { return m_rest.color_dialog(w, c); }
+    QString open_file_dialog(QWidget* w, const QString& d, const QString& f) override
+    {
+        return m_rest.open_file_dialog(w, d, f);
+    }
+    QString save_file_dialog(QWidget* w, const QString& d, const QString& f, const QString& e) override
+    {
+        return m_rest.save_file_dialog(w, d, f, e);
+    }
+    void play_sound(platform::Sound sound) override { m_rest.play_sound(sound); }
+    QDate today() override { return m_rest.today(); }
+    double uniform_random() override { return m_rest.uniform_random(); }
+    void end_program() override { m_rest.end_program(); }
+
+private:
+    platform::Services& m_rest;
+};
+
+// From 決定 with a new name typed (adding), or 学習者を消す on the first learner (deleting),
+// with kManyLearners listed and accessibility on where the platform has its bridge, to what
+// the child sees of the answer: the
+// window closed with the new learner chosen, or the end of the window's first frame
+// without the deleted learner.
+// Whether the platform's accessibility bridge is on, through which a screen reader is told
+// of every change of the list: on X11 with an accessibility bus (AT-SPI) and a screen reader
+// running, or QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. It connects once the event loop runs.
+bool accessibility_on()
+{
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (!QAccessible::isActive() && Clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return QAccessible::isActive();
+}
+
+void learner_change(benchmark::State& state, const std::string& name, bool adding)
+{
+    g_values["learners/accessibility"] = accessibility_on();
+    DeletingServices answers(*g.prompts);
+    const QString new_results = g.folder->file(data::results_file_name(kNewLearner));
+    for (auto _ : state) {
+        write_roster(kManyLearners);
+        QFile::remove(new_results);
+        frmhyosi* title = new_title();
+        auto* window = opened<frmsiyousya>("frmsiyousya", [title] { bench::click(title, "cmdsiyosya"); });
+        if (!window) {
+            state.SkipWithError("the learner window did not open");
+            break;
+        }
+        if (adding) {
+            bench::click(window, "Option3");
+            bench::named<QLineEdit>(window, "Text1")->setText(kNewLearner);
+            bench::settle();
+        }
+        bool answered = false;
+        Clock::time_point end;
+        std::unique_ptr<FrameWatch> frame;
+        QMetaObject::Connection connection;
+        if (adding)
+            connection = QObject::connect(window, &QDialog::finished, [&] {
+                answered = true;
+                end = Clock::now();
+            });
+        else
+            connection = QObject::connect(bench::named<QListWidget>(window, "List1")->model(),
+                                          &QAbstractItemModel::rowsRemoved, [&, window] {
+                                              answered = true;
+                                              frame = std::make_unique<FrameWatch>([window](QWidget* w) {
+                                                  return w == window || window->isAncestorOf(w);
+                                              });
+                                          });
+        const auto start = Clock::now();
+        bench::click(window, adding ? "Command2" : "cmddel");
+        const auto until = start + std::chrono::seconds(10);
+        while (!answered && Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (frame && frame->wait())
+            end = frame->frame_end();
+        QObject::disconnect(connection);
+        const bool done = answered && (adding || frame->done()) && store_settled()
+            && g.store->read_roster().names.size() == kManyLearners + (adding ? 1 : -1);
+        close_all();
+        if (!done) {
+            state.SkipWithError(adding ? "the learner was not added" : "the learner was not deleted");
+            break;
+        }
+        record(state, name, bench::ms_between(start, end));
+    }
+    // The learner added was chosen: the figures after these keep everyone's results again.
+    frmhyosi* title = new_title();
+    if (auto* window = opened<frmsiyousya>("frmsiyousya", [title] { bench::click(title, "cmdsiyosya"); })) {
+        bench::click(window, "Option1");
+        bench::click(window, "Command2");
+    }
+    close_all();
+}
+
+// From にがてなかんじ in the results window to the end of the first frame of the weak kanji's
+// window, everyone's tally holding kTallyLines answers.
+void weak_kanji_opening(benchmark::State& state, const std::string& name)
+{
+    write_tally(kTallyLines);
+    for (auto _ : state) {
+        frmhyosi* title = new_title();
+        auto* results = opened<frmkekka>("frmkekka", [title] { bench::click(title, "cmdseiseki"); });
+        if (!results) {
+            state.SkipWithError("the results window did not open");
+            break;
+        }
+        const double ms = change(
+            "frmnigate", [results] { bench::named<QAction>(results, "mnunigate")->trigger(); },
+            [](QWidget* w) {
+                g_values["weak_kanji/rows"] = bench::named<QTreeWidget>(w, "lstnigate")->topLevelItemCount();
+                static_cast<QDialog*>(w)->reject();
+            });
+        close_all();
+        if (ms < 0) {
+            state.SkipWithError("the weak kanji's window did not paint");
+            break;
+        }
+        record(state, name, ms);
+    }
+    QFile::remove(g.folder->file(QString::fromLatin1(data::kSharedTallyFile)));
+}
+
 // --- the table ----------------------------------------------------------------------------
 
 enum class Goal { Ratio, Frame, None };
@@ -605,6 +800,20 @@ void print_row(const char* figure, const std::string& key, const char* unit, dou
     std::printf("\n");
 }
 
+// A figure with a goal of its own and no floor.
+void print_goal_row(const char* figure, const std::string& key, double limit_ms)
+{
+    const auto p = g_samples.find(key);
+    if (p == g_samples.end() || p->second.empty())
+        return;
+    const double program = median(p->second);
+    char goal_text[32];
+    std::snprintf(goal_text, sizeof goal_text, "<= %.0f ms", limit_ms);
+    std::printf("%-44s %10.3f %-2s %13s %7s   %-11s %s   (first %.1f ms, slowest %.1f ms)\n", figure, program,
+                "ms", "", "", goal_text, program <= limit_ms ? "met" : "MISSED", p->second.front(),
+                *std::max_element(p->second.begin(), p->second.end()));
+}
+
 void print_table()
 {
     std::printf("\nEach time is the median of its samples; the floor is measured in the same run.\n");
@@ -630,6 +839,17 @@ void print_table()
     print_row("problem set: write", "file/set_write", "us", 0.001, Goal::None, 0);
     print_row("results file, 100 records: read", "file/results_read", "us", 0.001, Goal::None, 0);
     print_row("results file, 100 records: write", "file/results_write", "us", 0.001, Goal::None, 0);
+    print_goal_row("learner added, 5000 listed", "learners/add", 500);
+    print_goal_row("learner deleted, 5000 listed", "learners/delete", 500);
+    print_goal_row("weak kanji opened, 5000-line tally", "weak_kanji/open", 300);
+    if (g_values.count("weak_kanji/rows"))
+        std::printf("The weak kanji's window listed %.0f kanji.\n", g_values["weak_kanji/rows"]);
+    if (g_values.count("learners/accessibility"))
+        std::printf("%s\n", g_values["learners/accessibility"] > 0
+                                ? "The learner figures ran with the accessibility bridge on (AT-SPI)."
+                                : "The learner figures ran WITHOUT accessibility: this platform has no bridge on"
+                                  " (offscreen has none; under X11 it needs an accessibility bus and"
+                                  " QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).");
 
     const double road = g_values.count("memory/road_kb") ? g_values["memory/road_kb"] / 1024.0 : 0;
     const double start = g_values["startup/program/peak_kb"] / 1024.0;
@@ -706,6 +926,13 @@ void register_all()
         }
     }
 
+    RegisterBenchmark("learners/add", [](benchmark::State& s) { learner_change(s, "learners/add", true); })
+        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("learners/delete", [](benchmark::State& s) { learner_change(s, "learners/delete", false); })
+        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark("weak_kanji/open", [](benchmark::State& s) { weak_kanji_opening(s, "weak_kanji/open"); })
+        ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
     RegisterBenchmark("memory/road", memory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
@@ -737,9 +964,16 @@ int main(int argc, char* argv[])
         return 1;
     }
     bench::PromptServices prompts;
+    g.prompts = &prompts;
+    // As main() starts the program, the session keeping results for everyone.
+    auto owned = std::make_unique<data::Store>(folder.path());
+    data::Session session = app::read_session(*owned);
+    session.use_records = true;
+    const writing::AidSources aids = app::aid_sources(*owned);
+    data::StoreWorker worker(std::move(owned));
     data::Store store(folder.path());
-    app::load_shared_state(store);
-    Navigator navigator(store);
+    Navigator navigator(worker, session, aids);
+    g.worker = &worker;
     g.store = &store;
     g.navigator = &navigator;
 

@@ -12,14 +12,15 @@
 #include "app/startup.h"
 #include "platform/plugins.h"
 #include "bench/support.h"
-#include "data/app_state.h"
 #include "data/drill.h"
 #include "data/store.h"
+#include "data/store_worker.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
 #include "records/frmtokuten.h"
 #include "title/frmhyosi.h"
+#include "widgets/file_widgets.h"
 #include "widgets/picture_box.h"
 #include "writing/frmkanjik.h"
 
@@ -67,10 +68,13 @@ Window* frame_of(const char* name, const std::function<void()>& open)
     return window;
 }
 
-void choose_first_set(frmhyosi* title, const char* kind)
+// The first set of the list chosen for the drill `kind`; its problems, as the drill asks them.
+data::ProblemSet choose_first_set(frmhyosi* title, const char* kind)
 {
     bench::click(title, kind);
-    bench::named<QListWidget>(title, "File1")->setCurrentRow(0);
+    auto* sets = bench::named<widgets::FileList>(title, "File1");
+    sets->setCurrentRow(0);
+    return data::read_problem_set(sets->file_path()).value_or(data::ProblemSet{});
 }
 
 void writing_run(frmhyosi* title)
@@ -102,33 +106,32 @@ void look_at_results(frmtokuten* score)
         if (QWidget* results = bench::top_window(QStringLiteral("frmkekka")))
             bench::click(results, "cmdok");
     });
+    // The window opens once the store's thread has read the table.
     bench::click(score, "cmdkekka");
-    if (!watch.done())
+    if (!watch.wait())
         fail("frmkekka");
 }
 
 // The reading of the problem on show, found from the sentence the child sees.
-QString reading_on_show(frmkanjiy1* drill)
+QString reading_on_show(frmkanjiy1* drill, const data::ProblemSet& set)
 {
     const QString shown = bench::named<QLabel>(drill, "lblmondai")->text();
-    const data::ProblemSet& set = data::app_state().problems;
-    for (int k = 0; k < data::kProblemSlots; ++k)
-        if (data::with_span_replaced(set.mondai_text[k], set.mondai_pos[k], set.mondai_len[k],
-                                     set.mondai_kanji[k]) == shown)
-            return data::span_of(set.mondai_text[k], set.mondai_pos[k], set.mondai_len[k]);
+    for (const data::Problem& p : set.problems)
+        if (data::with_span_replaced(p.sentence, p.pos, p.len, p.answer) == shown)
+            return data::span_of(p.sentence, p.pos, p.len);
     return {};
 }
 
 void reading_run(frmhyosi* title)
 {
-    choose_first_set(title, "opyomi");
+    const data::ProblemSet set = choose_first_set(title, "opyomi");
     QPointer<frmkanjiy1> drill =
         frame_of<frmkanjiy1>("frmkanjiy1", [title] { bench::click(title, "cmdok"); });
     QPointer<QTimer> pause = bench::named<QTimer>(drill, "pause_timer");
     pause->setInterval(0);
     for (int problem = 0; problem < 10; ++problem) {
         // Typed on the kana keyboard, key by key.
-        for (const QChar c : reading_on_show(drill)) {
+        for (const QChar c : reading_on_show(drill, set)) {
             for (QPushButton* key : drill->findChildren<QPushButton*>())
                 if (key->objectName().startsWith(u"lbl1(") && key->text() == c) {
                     key->click();
@@ -143,9 +146,9 @@ void reading_run(frmhyosi* title)
     }
 }
 
+// The session keeps results (see main).
 void road()
 {
-    data::app_state().use_records = true;
     bench::settle();
     auto* title = bench::open_window<frmhyosi>(QStringLiteral("frmhyosi"));
     if (!title)
@@ -186,8 +189,13 @@ int main(int argc, char* argv[])
     app::prepare_application(application);
     // The plugins of the built program folder (the sounds are readied after the first frame).
     platform::set_plugin_folder(QStringLiteral(KANJI_APP_DIR));
-    data::Store store(QString::fromLocal8Bit(argv[2]));
-    app::load_shared_state(store);
+    auto store = std::make_unique<data::Store>(QString::fromLocal8Bit(argv[2]));
+    data::Session session = app::read_session(*store);
+    // The road looks at the results table.
+    if (whole_road)
+        session.use_records = true;
+    const writing::AidSources aids = app::aid_sources(*store);
+    data::StoreWorker worker(std::move(store));
 
     std::unique_ptr<bench::PromptServices> prompts;
     if (whole_road)
@@ -199,8 +207,8 @@ int main(int argc, char* argv[])
         else
             finish("painted");
     });
-    Navigator navigator(store);
+    Navigator navigator(worker, session, aids);
     navigator.start();
-    app::after_first_frame();
+    app::after_first_frame([&navigator] { navigator.maintain(); });
     return application.exec();
 }

@@ -101,11 +101,14 @@ QString sentence(const data::Outcome& outcome, const Note& note)
     // The learner list's own damage stops every change of learners, whatever the change.
     // A run kept among the pending runs is not lost: the note of its keeping says so instead.
     const bool kept_for_later = change == Change::KeepRun && outcome.has(Event::Pending);
+    // A new learner's results file that the disk did not take leaves the learner not added.
+    const bool new_learners_file = change == Change::AddLearner && note.kind == FileKind::Results
+        && (note.event == Event::DiskFull || note.event == Event::ReadOnly);
     const QString then = (note.kind == FileKind::Roster
                           && (note.event == Event::Link || note.event == Event::Unmovable))
         ? kCannotChangeLearners
         : kept_for_later ? QString()
-                         : consequence(change, note.kind);
+                         : consequence(change, new_learners_file ? FileKind::Roster : note.kind);
     const auto with = [&then](const QString& text) { return then.isEmpty() ? text : text + u'\r' + then; };
     // A problem set is named by its path, and its failures keep the set being made.
     if (note.kind == FileKind::ProblemSet) {

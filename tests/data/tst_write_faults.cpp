@@ -1,10 +1,13 @@
 // The writers when writing goes wrong: the folder read-only, the file's place taken by a
 // folder, the disk full, a write error at a chosen byte, the disk refusing to sync, and the
 // process killed at a chosen byte or just before the rename. After each, the old file is
-// whole, the writer reported the failure, no temporary file is left once the program starts
-// again, and once the fault is gone the same writer works again. The windows that record a
-// run, erase the results and add or delete a learner meet a read-only folder and a full
-// disk too: they tell the user and change nothing.
+// whole, the writer reported the failure, no temporary file is left once the program has
+// started again and done its maintenance, and once the fault is gone the same writer works
+// again. A folder that cannot be synced after the rename is no failure: the file is in
+// place. The windows that record a run, name it, erase the results, add or delete a learner
+// and keep the typeface meet a read-only folder and a full disk too, through the navigator
+// and the store's thread as the program runs them: they tell the user what happened, what
+// it means and what to do, and change nothing.
 //
 // Root writes through permission bits, so a read-only folder and a full disk are made as
 // small memory file systems in a mount namespace of this process (a read-only remount, a
@@ -14,9 +17,10 @@
 // failing sync and a kill at the rename come from a small library preloaded into the test
 // (fault_shim.c), switched on by environment variables.
 
-#include "data/app_state.h"
+#include "app/navigator.h"
 #include "data/data_file.h"
 #include "data/store.h"
+#include "data/store_worker.h"
 #include "learners/frmsiyousya.h"
 #include "records/frmtokuten.h"
 #include "records/frmkekka.h"
@@ -95,13 +99,9 @@ const std::vector<Writer>& writers()
         {"problem_file", QStringLiteral("set.ka3"),
          [](const QString& folder, bool fresh) {
              data::ProblemSet set;
-             set.mondai_last = 9;
-             for (int i = 0; i < data::kProblemSlots; ++i) {
-                 set.mondai_text[i] = problem_sentence(fresh, i);
-                 set.mondai_kanji[i] = fresh ? QStringLiteral("深") : QStringLiteral("湖");
-                 set.mondai_pos[i] = 1;
-                 set.mondai_len[i] = fresh ? 2 : 4;
-             }
+             for (int i = 0; i < data::kProblemSlots; ++i)
+                 set.problems.append({problem_sentence(fresh, i), fresh ? QStringLiteral("深") : QStringLiteral("湖"),
+                                      1, qint16(fresh ? 2 : 4)});
              return written(folder, QStringLiteral("set.ka3"), *data::problem_set_text(set));
          }},
         {"settings_file", QString::fromLatin1(data::kSettingsFileName),
@@ -164,13 +164,17 @@ bool shim_loaded()
     return ::dlsym(RTLD_DEFAULT, "kanji_fault_shim_loaded") != nullptr;
 }
 
-// A new start of the program in `folder` removes what a killed write of a data file left;
-// only the file itself stays.
+// A new start of the program in `folder` removes what a killed write of a data file left,
+// in its maintenance after the first frame (the start itself writes nothing); only the file
+// itself stays.
 void expect_tidy_after_restart(const Writer& w, const QString& folder)
 {
     if (!data::Store::is_data_file(w.file))
         return;  // a file of no name the program keeps is not the program's to tidy
-    const data::Store restarted(folder);
+    const QStringList left = others(folder, {w.file});
+    data::Store restarted(folder);
+    QCOMPARE(others(folder, {w.file}), left);
+    QVERIFY(restarted.maintain().done);
     QCOMPARE(others(folder, {w.file}), QStringList());
 }
 
@@ -273,12 +277,46 @@ QMap<QString, QByteArray> files_below(const QString& folder)
 
 enum class Fault { ReadOnly, DiskFull };
 
+// The program on `folder` as main() starts it: its store on a thread of its own, the
+// navigator with a session that keeps results, the title screen.
+struct Program {
+    Program(const QString& folder, const QString& user_root)
+        : worker(std::make_unique<data::Store>(folder, user_root)), navigator(worker, session(), {})
+    {
+        navigator.start();
+    }
+    ~Program() { testing::delete_all_windows(); }
+
+    static data::Session session()
+    {
+        data::Session s;
+        s.use_records = true;
+        return s;
+    }
+    // Every change asked of the store answered, and its answer shown.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!worker.busy(), 20000); }
+    template <class W>
+    W* window()
+    {
+        settle();
+        return testing::shown_window<W>();
+    }
+
+    data::StoreWorker worker;
+    Navigator navigator;
+};
+
 // What the user does in a window that writes: done once while the fault lasts and once
-// after; `ok` checks the folder after the action succeeded.
+// after; `change` is the store's operation behind it, asked of a store of its own, whose
+// outcome tells which file the fault stopped; `ok` checks the folder after the action
+// succeeded.
 struct WindowAction {
     const char* name;
-    QString consequence;  // what the message says did not happen
-    std::function<void(data::Store&, testing::FakeServices&)> act;
+    const char* told_over;  // the window the user is told over
+    QString title;          // the message's title
+    QString consequence;    // what the message says did not happen
+    std::function<void(Program&, testing::FakeServices&)> act;
+    std::function<data::Outcome(data::Store&)> change;
     std::function<bool(data::Store&)> ok;
 };
 
@@ -286,6 +324,8 @@ const QString kShared = QStringLiteral("kanji23.dat");
 const QString kList = QString::fromLatin1(data::kLearnerListFile);
 const QString kHanako = QStringLiteral("k3はなこ.dat");
 const QString kTaro = QStringLiteral("k3たろう.dat");
+const QString kProgramTitle = QStringLiteral("もじるん");
+const QString kLearnersTitle = QStringLiteral("学習者を決めよう");
 
 QByteArray three_records()
 {
@@ -295,57 +335,182 @@ QByteArray three_records()
     return testing::sjis(text);
 }
 
+// A writing run over もんだい1 with seven right: what the drill hands over at its end.
+data::RunResult a_run()
+{
+    data::ProblemSet set;
+    for (int i = 0; i < data::kProblemSlots; ++i)
+        set.problems.append({QStringLiteral("みずうみでおよぐ%1").arg(i), QStringLiteral("湖"), 1, 4});
+    return {data::RunPlan::whole_set(data::DrillKind::Writing, set, QStringLiteral("もんだい1.ka3")),
+            set.problems, set.problems.mid(7), 7};
+}
+
+data::RunRecord record_of(const data::RunResult& run)
+{
+    QStringList asked, missed;
+    for (const data::Problem& p : run.asked)
+        asked << p.answer;
+    for (const data::Problem& p : run.missed)
+        missed << p.answer;
+    return {std::nullopt, platform::short_date(), run.plan.study_label, run.score, true, asked, missed};
+}
+
+// The learner window open over the title, or opened from it.
+frmsiyousya* learners(Program& program)
+{
+    if (auto* open = testing::shown_window<frmsiyousya>())
+        return open;
+    testing::click(program.navigator.current(), "cmdsiyosya");
+    return program.window<frmsiyousya>();
+}
+
+frmkekka* results(Program& program)
+{
+    testing::click(program.navigator.current(), "cmdseiseki");
+    return program.window<frmkekka>();
+}
+
+const platform::FontChoice kGothic{QStringLiteral("IPAGothic"), true, false};
+
 const std::vector<WindowAction>& window_actions()
 {
     static const std::vector<WindowAction> list{
-        {"record a run", QStringLiteral("成績は保存されていません。"),
-         [](data::Store& store, testing::FakeServices&) {
-             data::AppState& s = data::app_state();
-             s.use_records = true;
-             auto* score = new frmtokuten(store);
-             score->show();
-             QCoreApplication::processEvents();
-             delete score;
+        {"record a run", "frmtokuten", kProgramTitle, QStringLiteral("成績は保存されていません。"),
+         [](Program& program, testing::FakeServices&) {
+             // The drill's end: the run is recorded and the score screen opens.
+             program.navigator.finish_run(a_run());
+             program.settle();
          },
+         [](data::Store& store) -> data::Outcome { return store.record_run(record_of(a_run())); },
          [](data::Store& store) {
              const data::ResultsView view = store.read_results(std::nullopt);
              return view.records.size() == 4 && view.records.last()[data::kPoints] == QStringLiteral("70点")
                  && view.records[2][data::kPoints] == QStringLiteral("30点");
          }},
-        {"erase the results", QStringLiteral("成績は消えていません。"),
-         [](data::Store& store, testing::FakeServices& services) {
-             frmkekka window(store, {});
+        {"name the run", "frmhyosi", kProgramTitle, QStringLiteral("名前と学年は保存されていません。"),
+         [](Program& program, testing::FakeServices&) {
+             frmkekka* window = results(program);
+             QVERIFY(window);
+             testing::child<QLineEdit>(window, "txtnamae")->setText(QStringLiteral("たろう"));
+             testing::click(window, "cmdok");
+             program.settle();
+         },
+         [](data::Store& store) {
+             return store.rename_record(std::nullopt, data::RecordTarget::last(), QStringLiteral("たろう"),
+                                        QStringLiteral("２年"));
+         },
+         [](data::Store& store) {
+             const data::ResultsView view = store.read_results(std::nullopt);
+             return view.records.size() == 3 && view.records.last()[data::kName] == QStringLiteral("たろう");
+         }},
+        {"erase the results", "frmhyosi", kProgramTitle, QStringLiteral("成績は消えていません。"),
+         [](Program& program, testing::FakeServices& services) {
+             frmkekka* window = results(program);
+             QVERIFY(window);
              services.answers.enqueue(platform::Answer::Yes);
-             testing::click(&window, "cmdkesu");
+             testing::click(window, "cmdkesu");
+             program.settle();
          },
+         [](data::Store& store) { return store.erase_records(std::nullopt); },
          [](data::Store& store) { return QFile(store.data_file(kShared)).size() == 3; }},
-        {"add a learner", QStringLiteral("学習者はふえていません。"),
-         [](data::Store& store, testing::FakeServices&) {
-             frmsiyousya window(store);
-             testing::click(&window, "Option3");
-             testing::child<QLineEdit>(&window, "Text1")->setText(QStringLiteral("たろう"));
-             testing::click(&window, "Command2");
+        {"add a learner", "frmsiyousya", kLearnersTitle, QStringLiteral("学習者はふえていません。"),
+         [](Program& program, testing::FakeServices&) {
+             frmsiyousya* window = learners(program);
+             QVERIFY(window);
+             // Told that the learner was not added, the user presses 決定 again.
+             auto* name = testing::child<QLineEdit>(window, "Text1");
+             if (!name->isVisible()) {
+                 testing::click(window, "Option3");
+                 name->setText(QStringLiteral("たろう"));
+             }
+             testing::click(window, "Command2");
+             program.settle();
          },
+         [](data::Store& store) -> data::Outcome { return store.add_learner(QStringLiteral("たろう")); },
          [](data::Store& store) {
              return store.read_roster().names == QStringList{QStringLiteral("はなこ"), QStringLiteral("たろう")}
                  && file_bytes(store.data_file(kTaro)) == " 0 \r\n";
          }},
-        {"delete a learner", QStringLiteral("学習者は消えていません。"),
-         [](data::Store& store, testing::FakeServices& services) {
-             frmsiyousya window(store);
+        {"delete a learner", "frmsiyousya", kLearnersTitle, QStringLiteral("学習者は消えていません。"),
+         [](Program& program, testing::FakeServices& services) {
+             frmsiyousya* window = learners(program);
+             QVERIFY(window);
              services.answers.enqueue(platform::Answer::Yes);
-             testing::click(&window, "cmddel");
+             testing::click(window, "cmddel");
+             program.settle();
          },
+         [](data::Store& store) -> data::Outcome { return store.delete_learner(QStringLiteral("はなこ")); },
          [](data::Store& store) {
              return store.read_roster().names.isEmpty() && !QFile::exists(store.data_file(kHanako));
+         }},
+        {"keep the typeface", "frmhyosi", kProgramTitle, QStringLiteral("設定は保存されていません。"),
+         [](Program& program, testing::FakeServices& services) {
+             services.fonts.enqueue(kGothic);
+             testing::trigger(program.navigator.current(), "mnufont");
+             program.settle();
+         },
+         [](data::Store& store) {
+             data::Settings settings;
+             settings.font_name = kGothic.name;
+             settings.font_bold = kGothic.bold;
+             return store.write_settings(settings);
+         },
+         [](data::Store& store) {
+             const data::Settings settings = store.read_settings();
+             return settings.font_name == kGothic.name && settings.font_bold;
          }},
     };
     return list;
 }
 
+// The lines the user reads for `note`, when a read-only folder or a full disk stopped a
+// change: the file (or the folder) not written and why, what did not happen, what to do.
+// Empty for a note of any other kind.
+QStringList told_lines(const data::Note& note, const QString& consequence)
+{
+    const QString quoted = QStringLiteral("「") + QDir::toNativeSeparators(note.file) + QStringLiteral("」");
+    QString subject;
+    switch (note.kind) {
+    case data::FileKind::Folder:
+        subject = QStringLiteral("フォルダ") + quoted;
+        break;
+    case data::FileKind::Lock:
+        subject = quoted;
+        break;
+    case data::FileKind::Results:
+        subject = QStringLiteral("成績のファイル") + quoted;
+        break;
+    case data::FileKind::Tally:
+        subject = QStringLiteral("かんじの記録のファイル") + quoted;
+        break;
+    case data::FileKind::Roster:
+        subject = QStringLiteral("学習者のリスト") + quoted;
+        break;
+    case data::FileKind::Settings:
+        subject = QStringLiteral("設定のファイル") + quoted;
+        break;
+    case data::FileKind::Pending:
+    case data::FileKind::ProblemSet:
+        return {};
+    }
+    switch (note.event) {
+    case data::Event::ReadOnly:
+        return {subject
+                    + (note.detail == u"disk" ? QStringLiteral("は書きこみのできないディスクにあるので、")
+                                              : QStringLiteral("に書きこむことが許されていないので、"))
+                    + QStringLiteral("書きこめませんでした。"),
+                consequence, QStringLiteral("書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。")};
+    case data::Event::DiskFull:
+        return {QStringLiteral("ディスクがいっぱいなので、") + subject + QStringLiteral("に書きこめませんでした。"),
+                consequence, QStringLiteral("いらないファイルを消して、ディスクに空きを作ってください。")};
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
-class WriteFaultsTest : public QObject {
+class tst_write_faults : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -364,18 +529,22 @@ private slots:
     void failing_sync();
     void killed_before_the_rename_data() { writer_rows(); }
     void killed_before_the_rename();
-    void window_tells_and_keeps_the_files_data();
+    void window_tells_and_keeps_the_files_data() { action_rows(true); }
     void window_tells_and_keeps_the_files();
+    void window_action_done_though_the_folder_sync_fails_data() { action_rows(false); }
+    void window_action_done_though_the_folder_sync_fails();
 
 private:
     static void writer_rows();
+    // Each window action, under each fault when `faults`.
+    static void action_rows(bool faults);
     // Writes the old content into `folder` and returns its bytes.
     QByteArray write_old(const Writer& w, const QString& folder);
     // The bytes of each writer's new content.
     QHash<QString, QByteArray> m_new;
 };
 
-void WriteFaultsTest::initTestCase()
+void tst_write_faults::initTestCase()
 {
     // Mounts made here stay inside this process and vanish with it.
     g_can_mount = ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
@@ -390,14 +559,14 @@ void WriteFaultsTest::initTestCase()
     }
 }
 
-void WriteFaultsTest::writer_rows()
+void tst_write_faults::writer_rows()
 {
     QTest::addColumn<QString>("writer");
     for (const Writer& w : writers())
         QTest::newRow(w.name) << QString::fromLatin1(w.name);
 }
 
-QByteArray WriteFaultsTest::write_old(const Writer& w, const QString& folder)
+QByteArray tst_write_faults::write_old(const Writer& w, const QString& folder)
 {
     if (!w.write(folder, false))
         return {};
@@ -407,7 +576,7 @@ QByteArray WriteFaultsTest::write_old(const Writer& w, const QString& folder)
     return old;
 }
 
-void WriteFaultsTest::read_only_folder()
+void tst_write_faults::read_only_folder()
 {
     QFETCH(QString, writer);
     const Writer& w = writer_named(writer);
@@ -435,7 +604,7 @@ void WriteFaultsTest::read_only_folder()
     QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
 }
 
-void WriteFaultsTest::file_replaced_by_folder()
+void tst_write_faults::file_replaced_by_folder()
 {
     QFETCH(QString, writer);
     const Writer& w = writer_named(writer);
@@ -457,7 +626,7 @@ void WriteFaultsTest::file_replaced_by_folder()
     QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
 }
 
-void WriteFaultsTest::disk_full()
+void tst_write_faults::disk_full()
 {
     QFETCH(QString, writer);
     const Writer& w = writer_named(writer);
@@ -479,7 +648,7 @@ void WriteFaultsTest::disk_full()
     QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
 }
 
-void WriteFaultsTest::write_error_at_byte_data()
+void tst_write_faults::write_error_at_byte_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<qint64>("limit");
@@ -490,7 +659,7 @@ void WriteFaultsTest::write_error_at_byte_data()
     }
 }
 
-void WriteFaultsTest::write_error_at_byte()
+void tst_write_faults::write_error_at_byte()
 {
     QFETCH(QString, writer);
     QFETCH(qint64, limit);
@@ -510,7 +679,7 @@ void WriteFaultsTest::write_error_at_byte()
     QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
 }
 
-void WriteFaultsTest::killed_at_byte_data()
+void tst_write_faults::killed_at_byte_data()
 {
     QTest::addColumn<QString>("writer");
     QTest::addColumn<qint64>("limit");
@@ -521,7 +690,7 @@ void WriteFaultsTest::killed_at_byte_data()
     }
 }
 
-void WriteFaultsTest::killed_at_byte()
+void tst_write_faults::killed_at_byte()
 {
     QFETCH(QString, writer);
     QFETCH(qint64, limit);
@@ -555,7 +724,7 @@ void WriteFaultsTest::killed_at_byte()
 }
 
 // The disk does not confirm the data (a failing fdatasync): the write is a failed write.
-void WriteFaultsTest::failing_sync()
+void tst_write_faults::failing_sync()
 {
     QFETCH(QString, writer);
     if (!shim_loaded())
@@ -571,18 +740,21 @@ void WriteFaultsTest::failing_sync()
     QVERIFY(!wrote);
     QCOMPARE(file_bytes(folder.file(w.file)), old);
     QCOMPARE(others(folder.path(), {w.file}), QStringList());
-    // The folder's own sync failing after the rename is a failure too.
+    // The folder's own sync failing after the rename is no failure: the new file is in
+    // place, whole, and nothing is left beside it.
     qputenv("KANJI_FAIL_FSYNC", "1");
     const bool synced = w.write(folder.path(), true);
     qunsetenv("KANJI_FAIL_FSYNC");
-    QVERIFY(!synced);
+    QVERIFY(synced);
+    QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
+    QCOMPARE(others(folder.path(), {w.file}), QStringList());
     QVERIFY(w.write(folder.path(), true));
     QCOMPARE(file_bytes(folder.file(w.file)), m_new[writer]);
 }
 
 // Killed with the new file complete but before it is renamed over the old one: the old
 // file is whole, and the next start removes the temporary file.
-void WriteFaultsTest::killed_before_the_rename()
+void tst_write_faults::killed_before_the_rename()
 {
     QFETCH(QString, writer);
     if (!shim_loaded())
@@ -604,18 +776,38 @@ void WriteFaultsTest::killed_before_the_rename()
     QCOMPARE(file_bytes(folder.file(w.file)), old);
 }
 
-void WriteFaultsTest::window_tells_and_keeps_the_files_data()
+void tst_write_faults::action_rows(bool faults)
 {
     QTest::addColumn<int>("action");
     QTest::addColumn<Fault>("fault");
     for (std::size_t a = 0; a < window_actions().size(); ++a) {
         const WindowAction& action = window_actions()[a];
+        if (!faults) {
+            QTest::addRow("%s", action.name) << int(a) << Fault::ReadOnly;
+            continue;
+        }
         QTest::addRow("%s, read-only folder", action.name) << int(a) << Fault::ReadOnly;
         QTest::addRow("%s, disk full", action.name) << int(a) << Fault::DiskFull;
     }
 }
 
-void WriteFaultsTest::window_tells_and_keeps_the_files()
+namespace {
+
+// Everyone's table of three runs, and the learner はなこ with her own.
+bool put_tables(const QString& folder)
+{
+    const QDir files(folder);
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(files.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    return put(kShared, three_records()) && put(kHanako, three_records())
+        && put(kList, testing::sjis(QStringLiteral(" 1 \r\nはなこ\r\n")));
+}
+
+} // namespace
+
+void tst_write_faults::window_tells_and_keeps_the_files()
 {
     QFETCH(int, action);
     QFETCH(Fault, fault);
@@ -626,20 +818,9 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
         && (fault == Fault::DiskFull || ::geteuid() == 0))
         QSKIP("no small file system can be mounted here");
     testing::FakeServices services;
-    data::AppState& s = data::app_state();
-    s.score = 7;
-    s.study_label = QStringLiteral("かく,もんだい1");
-
-    // Everyone's table of three runs, and the learner はなこ with her own.
-    QDir files(folder.path());
-    auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(files.filePath(name));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    };
-    QVERIFY(put(kShared, three_records()));
-    QVERIFY(put(kHanako, three_records()));
-    QVERIFY(put(kList, testing::sjis(QStringLiteral(" 1 \r\nはなこ\r\n"))));
+    QVERIFY(put_tables(folder.path()));
     // The program started while the folder could be written; the fault comes later.
+    Program program(folder.path(), dir.user_data_root());
     data::Store store(folder.path(), dir.user_data_root());
     QVERIFY(!store.separate());
     switch (fault) {
@@ -653,20 +834,32 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
     }
     const auto before = files_below(folder.path());
 
-    a.act(store, services);
-    QVERIFY2(!services.messages.isEmpty(), "the user was not told");
-    // The message names the cause and what to do about it.
-    const QString named = QStringLiteral("フォルダ「") + QDir::toNativeSeparators(folder.path()) + u'」';
-    const QString expected = fault == Fault::DiskFull
-        ? QStringLiteral("ディスクがいっぱいなので、") + named + QStringLiteral("に書きこめませんでした。\r") + a.consequence
-            + QStringLiteral("\rいらないファイルを消して、ディスクに空きを作ってください。")
-        : named
-            + (::geteuid() == 0 ? QStringLiteral("は書きこみのできないディスクにあるので、")
-                                : QStringLiteral("に書きこむことが許されていないので、"))
-            + QStringLiteral("書きこめませんでした。\r") + a.consequence
-            + QStringLiteral("\r書きこめるフォルダで使うか、コンピュータの管理者にたのんでください。");
-    QCOMPARE(services.messages.last().text, expected);
+    a.act(program, services);
     QCOMPARE(files_below(folder.path()), before);
+    // What the user reads, line by line, for each note of the change's outcome. A note of a
+    // data file names the fault itself; one of the lock (the folder's, or its own file) is
+    // read as the lock's outcome words it, whatever made the lock fail.
+    const data::Outcome outcome = a.change(store);
+    QVERIFY(!outcome.done);
+    QCOMPARE(files_below(folder.path()), before);
+    QVERIFY(!outcome.notes.isEmpty());
+    QList<QStringList> expected;
+    for (const data::Note& note : outcome.notes) {
+        if (note.kind != data::FileKind::Folder && note.kind != data::FileKind::Lock)
+            QCOMPARE(note.event, fault == Fault::ReadOnly ? data::Event::ReadOnly : data::Event::DiskFull);
+        expected << told_lines(note, a.consequence);
+        QVERIFY2(!expected.last().isEmpty(), qPrintable(testing::told({outcome.change, false, {note}}).join(u' ')));
+    }
+    QList<QStringList> shown;
+    for (const testing::ShownMessage& m : services.messages) {
+        if (m.buttons != platform::Buttons::Ok)
+            continue;  // the question before a deletion
+        shown << m.text.split(u'\r');
+        QCOMPARE(m.title, a.title);
+        QVERIFY(m.parent && m.parent->isVisible());
+        QCOMPARE(m.parent->metaObject()->className(), a.told_over);
+    }
+    QCOMPARE(shown, expected);
     QVERIFY(!a.ok(store));
 
     // The fault gone, the same action works.
@@ -677,14 +870,50 @@ void WriteFaultsTest::window_tells_and_keeps_the_files()
                                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         break;
     case Fault::DiskFull:
-        QVERIFY(files.remove(QStringLiteral("filler")));
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("filler"))));
         break;
     }
     const qsizetype told = services.messages.size();
-    a.act(store, services);
+    a.act(program, services);
     for (qsizetype i = told; i < services.messages.size(); ++i)
-        QCOMPARE(services.messages[i].buttons, platform::Buttons::YesNo); // only the question
+        QCOMPARE(services.messages[i].buttons, platform::Buttons::YesNoDefaultNo); // only the question
     QVERIFY(a.ok(store));
+}
+
+// The folder cannot be synced after the new file was renamed into place: the change is
+// made, the user is told nothing, and nothing is left to make it a second time, neither
+// by this copy nor by the next start's maintenance.
+void tst_write_faults::window_action_done_though_the_folder_sync_fails()
+{
+    QFETCH(int, action);
+    if (!shim_loaded())
+        QSKIP("the fault library is not preloaded (run through ctest)");
+    const WindowAction& a = window_actions()[std::size_t(action)];
+    TestFolder dir;
+    FaultFolder folder;
+    testing::FakeServices services;
+    QVERIFY(put_tables(folder.path()));
+    Program program(folder.path(), dir.user_data_root());
+    qputenv("KANJI_FAIL_FSYNC", "1");
+    a.act(program, services);
+    qunsetenv("KANJI_FAIL_FSYNC");
+    for (const testing::ShownMessage& m : services.messages)
+        QCOMPARE(m.buttons, platform::Buttons::YesNoDefaultNo); // only the question
+    data::Store store(folder.path(), dir.user_data_root());
+    QVERIFY(a.ok(store));
+    const QStringList left = others(folder.path(), {kShared, kHanako, kList, kTaro,
+                                                    QString::fromLatin1(data::kSharedTallyFile),
+                                                    QString::fromLatin1(data::kSettingsFileName)});
+    QCOMPARE(left, QStringList());
+    QCOMPARE(testing::told(store.maintain()), QStringList());
+    QVERIFY(a.ok(store));
+    if (qstrcmp(a.name, "record a run") == 0) {
+        // The run's answers were counted once.
+        const QList<data::TallyEntry> tally = store.read_tally(std::nullopt).entries;
+        QCOMPARE(tally.size(), 1);
+        QCOMPARE(tally[0].kaki_asked, 10);
+        QCOMPARE(tally[0].kaki_missed, 3);
+    }
 }
 
 int main(int argc, char* argv[])
@@ -692,7 +921,7 @@ int main(int argc, char* argv[])
     if (argc == 6 && qstrcmp(argv[1], kChildFlag) == 0)
         return child_main(argv);
     QApplication app(argc, argv);
-    WriteFaultsTest test;
+    tst_write_faults test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

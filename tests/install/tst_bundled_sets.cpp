@@ -52,19 +52,17 @@ void tst_bundled_sets::set_is_what_the_writer_makes()
     QVERIFY(read);
     const data::ProblemSet& writing = *read;
     QVERIFY(writing.full());
-    for (int i = 0; i <= 9; ++i) {
-        const auto& text = writing.mondai_text[i];
+    for (const data::Problem& problem : writing.problems) {
+        const QString& text = problem.sentence;
         QVERIFY2(text.size() <= 10, qPrintable(text));
-        QVERIFY2(writing.mondai_kanji[i].size() >= 1 && writing.mondai_kanji[i].size() <= 2,
-                 qPrintable(text));
+        QVERIFY2(problem.answer.size() >= 1 && problem.answer.size() <= 2, qPrintable(text));
         // The span lies inside the sentence, so both drills can show and replace it.
-        QVERIFY2(writing.mondai_pos[i] >= 1 && writing.mondai_len[i] >= 1
-                     && writing.mondai_pos[i] + writing.mondai_len[i] - 1 <= text.size(),
+        QVERIFY2(problem.pos >= 1 && problem.len >= 1 && problem.pos + problem.len - 1 <= text.size(),
                  qPrintable(text));
     }
 
     const QString copy = folder.file(QStringLiteral("copy.ka3"));
-    QVERIFY(folder.store().save_problem_set(copy, writing).ok);
+    QVERIFY(folder.store().save_problem_set(copy, writing).done);
     QCOMPARE(file_bytes(copy), file_bytes(path));
 }
 
@@ -78,7 +76,7 @@ void tst_bundled_sets::default_file_is_what_the_program_writes_data()
     QByteArray settings;
     {
         testing::TestFolder folder;
-        if (folder.store().write_settings(data::Settings{}).ok)
+        if (folder.store().write_settings(data::Settings{}).done)
             settings = folder.read(QString::fromLatin1(data::kSettingsFileName));
     }
     QTest::addRow("yomisettei.dat") << QStringLiteral("yomisettei.dat") << settings;

@@ -11,6 +11,7 @@
 #include "app/navigator.h"
 #include "app/startup.h"
 #include "data/store.h"
+#include "data/store_worker.h"
 #include "learners/frmsiyousya.h"
 #include "problems/frmmondai.h"
 #include "records/frmtokuten.h"
@@ -52,6 +53,37 @@ void make_read_only(const QString& folder)
         QFile::setPermissions(QDir(folder).filePath(name), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
 }
+
+// The program as main() starts it on `program`: its store on a thread of its own, the
+// session read from it, the title screen, then the maintenance after the first frame.
+struct Program {
+    Program(const QString& program, const QString& user_root, bool use_records = false)
+        : worker(std::make_unique<data::Store>(program, user_root)),
+          navigator(worker, session_of(worker.store(), use_records), test_aid_sources())
+    {
+        navigator.start();
+        navigator.maintain();
+    }
+    ~Program() { delete_all_windows(); }
+
+    static data::Session session_of(const data::Store& store, bool use_records)
+    {
+        data::Session session = app::read_session(store);
+        session.use_records = use_records;
+        return session;
+    }
+    // Every change asked of the store answered, and its answer shown.
+    void settle() { QTRY_VERIFY_WITH_TIMEOUT(!worker.busy(), 20000); }
+    template <class W>
+    W* window()
+    {
+        settle();
+        return shown_window<W>();
+    }
+
+    data::StoreWorker worker;
+    Navigator navigator;
+};
 
 } // namespace
 
@@ -103,46 +135,59 @@ void tst_readonly_install::data_lives_in_the_users_folder()
     own.replace(sjis("\"ごはんをたべる\""), sjis("\"ごはんをたべた\""));
     dir.write("home/.local/share/kanji3/05たべもの.ka3", own);
     dir.write("home/.local/share/kanji3/30じぶんの.ka3", installed["01がっこう.ka3"]);
-    data::AppState& s = data::app_state();
-    s.set_settings(store.read_settings());
-    {
-        frmhyosi title(store);
-        auto* list = child<widgets::FileList>(&title, "File1");
-        QStringList listed;
-        for (int row = 0; row < list->count(); ++row)
-            listed << list->item(row)->text();
-        QCOMPARE(listed, (QStringList{"01がっこう.ka3", "05たべもの.ka3", "30じぶんの.ka3"}));
-        list->setCurrentRow(1);
-        QCOMPARE(list->file_path(), mine + QStringLiteral("/05たべもの.ka3"));
-    }
+    // The family keeps results.
+    Program started(program, user_root, true);
+    auto* title = started.window<frmhyosi>();
+    QVERIFY(title);
+    auto* list = child<widgets::FileList>(title, "File1");
+    QCOMPARE(items(title, "File1"), (QStringList{"01がっこう.ka3", "05たべもの.ka3", "30じぶんの.ka3"}));
+    list->setCurrentRow(1);
+    QCOMPARE(list->file_path(), mine + QStringLiteral("/05たべもの.ka3"));
 
-    // A run recorded for the learner, and a learner added: in the user's folder.
-    s.use_records = true;
-    s.learner_chosen = true;
-    s.learner_name = QStringLiteral("はなこ");
-    s.score = 6;
-    s.study_label = QStringLiteral("よむ,05たべもの");
-    delete new frmtokuten(store);
+    // はなこ chosen in the learner window, and a run of hers recorded: in the user's folder,
+    // with its tally.
+    click(title, "cmdsiyosya");
+    auto* learners = started.window<frmsiyousya>();
+    QVERIFY(learners);
+    QCOMPARE(items(learners, "List1"), QStringList{"はなこ"});
+    click(learners, "Command2");
+    QCOMPARE(started.navigator.session().learner, data::Learner(QStringLiteral("はなこ")));
+    const auto set = data::read_problem_set(list->file_path());
+    QVERIFY(set && set->full());
+    data::RunResult run{data::RunPlan::whole_set(data::DrillKind::Reading, *set, QStringLiteral("05たべもの.ka3")),
+                        set->problems, set->problems.mid(6), 6};
+    started.navigator.finish_run(run);
+    auto* score = started.window<frmtokuten>();
+    QVERIFY(score);
     QCOMPARE(store.read_results(QStringLiteral("はなこ")).records.size(), 2);
-    {
-        frmsiyousya learners(store);
-        click(&learners, "Option3");
-        child<QLineEdit>(&learners, "Text1")->setText(QStringLiteral("じろう"));
-        click(&learners, "Command2");
-    }
+    QCOMPARE(store.read_results(QStringLiteral("はなこ")).records.last()[data::kStudy], QStringLiteral("よむ,05たべもの"));
+    QVERIFY(QFile::exists(mine + QStringLiteral("/k3はなこ.kan")));
+
+    // A learner added: in the user's folder.
+    click(score, "Command2");
+    title = started.window<frmhyosi>();
+    QVERIFY(title);
+    click(title, "cmdsiyosya");
+    learners = started.window<frmsiyousya>();
+    QVERIFY(learners);
+    click(learners, "Option3");
+    child<QLineEdit>(learners, "Text1")->setText(QStringLiteral("じろう"));
+    click(learners, "Command2");
+    started.settle();
     QCOMPARE(dir.read("home/.local/share/kanji3/k3siyou.dat"), sjis(" 2 \r\nはなこ\r\nじろう\r\n"));
     QVERIFY(QFile::exists(mine + QStringLiteral("/k3じろう.dat")));
 
     // The editor saves into the user's folder: its dialog starts there.
-    {
-        frmmondai editor(store);
-        services.files.enqueue(program + QStringLiteral("/01がっこう.ka3"));
-        click(&editor, "cmdyomikomu");
-        QCOMPARE(services.file_requests.last().folder, mine);
-        services.files.enqueue(mine + QStringLiteral("/31あたらしい.ka3"));
-        click(&editor, "cmdhozon");
-        QCOMPARE(services.file_requests.last().folder, mine);
-    }
+    click(title, "cmdmondai");
+    auto* editor = started.window<frmmondai>();
+    QVERIFY(editor);
+    services.files.enqueue(program + QStringLiteral("/01がっこう.ka3"));
+    click(editor, "cmdyomikomu");
+    QCOMPARE(services.file_requests.last().folder, mine);
+    services.files.enqueue(mine + QStringLiteral("/31あたらしい.ka3"));
+    click(editor, "cmdhozon");
+    QCOMPARE(services.file_requests.last().folder, mine);
+    started.settle();
     QCOMPARE(dir.read("home/.local/share/kanji3/31あたらしい.ka3"), installed["01がっこう.ka3"]);
 
     // A new start keeps the user's files: the seed never replaces one.
@@ -164,17 +209,24 @@ void tst_readonly_install::nothing_can_be_kept_is_said_once()
     make_read_only(program);
     const QString home = dir.subfolder("home");
     QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner);
-    data::Store store(program, home + QStringLiteral("/.local/share"));
-    QVERIFY(!store.writable());
-    QCOMPARE(store.default_problem_folders(), QStringList{program});
-    app::load_shared_state(store);
-    Navigator navigator(store);
-    navigator.start();
-    QVERIFY(shown_window<frmhyosi>());
-    QCOMPARE(services.messages.size(), 1);
-    QVERIFY(services.messages[0].text.startsWith(QStringLiteral("成績や設定をしまうフォルダに書きこめません。")));
-    QCOMPARE(services.messages[0].title, QStringLiteral("もじるん"));
-    delete_all_windows();
+    {
+        Program started(program, home + QStringLiteral("/.local/share"));
+        QVERIFY(!started.worker.store().writable());
+        QCOMPARE(started.worker.store().default_problem_folders(), QStringList{program});
+        auto* title = started.window<frmhyosi>();
+        QVERIFY(title);
+        QCOMPARE(services.messages.size(), 1);
+        QVERIFY(services.messages[0].text.startsWith(QStringLiteral("成績や設定をしまうフォルダに書きこめません。")));
+        QCOMPARE(services.messages[0].title, QStringLiteral("もじるん"));
+        QCOMPARE(services.messages[0].parent, title);
+        // Once: the title opened again, after the editor, says nothing more.
+        click(title, "cmdmondai");
+        auto* editor = started.window<frmmondai>();
+        QVERIFY(editor);
+        click(editor, "cmdcancel");
+        QVERIFY(started.window<frmhyosi>());
+        QCOMPARE(services.messages.size(), 1);
+    }
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
