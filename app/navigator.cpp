@@ -144,9 +144,9 @@ void Navigator::open_title()
     // Every opening of the title starts again with the sounds on.
     m_session.sound_on = true;
     const data::Store& store = m_worker.store();
-    auto* title = new frmhyosi({listed_folders(), m_session.use_records, store.program_folder(),
-                                store.own_sets_folder()},
+    auto* title = new frmhyosi({m_session.use_records, store.program_folder(), store.own_sets_folder()},
                                m_session.settings);
+    title->list_sets(listed_folders());
     connect(title, &frmhyosi::start_run, this,
             [this](const data::RunPlan& plan) { leave([this, plan] { open_drill(plan); }); });
     connect(title, &frmhyosi::make_problems, this, [this] { leave([this] { open_editor(); }); });

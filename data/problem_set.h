@@ -50,7 +50,4 @@ std::optional<TextProblem> find_text_problem(const QList<Problem>& problems);
 // or the set holds none or more than ten.
 std::optional<QString> problem_set_text(const ProblemSet& set);
 
-inline const QString kLoadErrorText = QStringLiteral("この問題は読み込めません。");
-inline const QString kLoadErrorTitle = QStringLiteral("エラー");
-
 } // namespace data

@@ -8,7 +8,7 @@ namespace {
 
 // The answer's characters as code points, so that a character outside the Basic
 // Multilingual Plane counts as one.
-QStringList charactersOf(const QString& text)
+QStringList characters_of(const QString& text)
 {
     QStringList out;
     for (char32_t c : text.toUcs4())
@@ -16,7 +16,7 @@ QStringList charactersOf(const QString& text)
     return out;
 }
 
-bool hasPoints(const Strokes& strokes)
+bool has_points(const Strokes& strokes)
 {
     for (const Stroke& s : strokes) {
         if (!s.isEmpty())
@@ -30,7 +30,7 @@ CharacterCheck check(Recognizer& recognizer, const QString& character, const Str
 {
     CharacterCheck c;
     c.character = character;
-    if (!hasPoints(strokes)) {
+    if (!has_points(strokes)) {
         c.verdict = Verdict::NoStrokes;
         return c;
     }
@@ -39,7 +39,7 @@ CharacterCheck check(Recognizer& recognizer, const QString& character, const Str
         c.verdict = Verdict::Unavailable;
         return c;
     }
-    c.firstCandidate = candidates.first();
+    c.first_candidate = candidates.first();
     c.verdict = candidates.contains(character) ? Verdict::Seen : Verdict::NotSeen;
     return c;
 }
@@ -56,18 +56,18 @@ Strokes shifted(const Strokes& strokes, qreal dx)
 
 } // namespace
 
-QList<CharacterCheck> checkAnswer(Recognizer& recognizer, const QString& answer,
+QList<CharacterCheck> check_answer(Recognizer& recognizer, const QString& answer,
                                   const Strokes& strokes, QSizeF board)
 {
-    const QStringList characters = charactersOf(answer);
+    const QStringList characters = characters_of(answer);
     if (characters.size() == 1)
         return {check(recognizer, characters[0], strokes, board)};
     if (characters.size() != 2)
         return {};
     // Each half is recognised as if it were a board of its own: the left from the board's
     // left edge to the split line, the right from the split line to the right edge.
-    const SplitStrokes halves = splitStrokes(strokes, board.width());
-    const qreal split = halves.splitX;
+    const SplitStrokes halves = split_strokes(strokes, board.width());
+    const qreal split = halves.split_x;
     return {check(recognizer, characters[0], halves.left, QSizeF(split, board.height())),
             check(recognizer, characters[1], shifted(halves.right, split),
                   QSizeF(board.width() - split, board.height()))};

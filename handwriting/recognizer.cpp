@@ -28,7 +28,7 @@ struct Recognizer::Impl {
     std::unique_ptr<zinnia::Recognizer> engine;  // set while the model is loaded
     QString error;
 
-    bool loadLocked()
+    bool load_locked()
     {
         if (engine)
             return true;
@@ -44,20 +44,20 @@ struct Recognizer::Impl {
     }
 };
 
-Recognizer::Recognizer(const QString& modelPath)
+Recognizer::Recognizer(const QString& model_path)
     : d(std::make_unique<Impl>())
 {
-    d->path = modelPath;
+    d->path = model_path;
 }
 
 Recognizer::~Recognizer() = default;
 
-QString Recognizer::modelPath() const
+QString Recognizer::model_path() const
 {
     return d->path;
 }
 
-bool Recognizer::modelAvailable() const
+bool Recognizer::model_available() const
 {
     QFile f(d->path);
     if (!f.open(QIODevice::ReadOnly))
@@ -72,16 +72,16 @@ bool Recognizer::modelAvailable() const
 bool Recognizer::load()
 {
     std::lock_guard lock(d->mutex);
-    return d->loadLocked();
+    return d->load_locked();
 }
 
-bool Recognizer::isLoaded() const
+bool Recognizer::is_loaded() const
 {
     std::lock_guard lock(d->mutex);
     return d->engine != nullptr;
 }
 
-QString Recognizer::errorString() const
+QString Recognizer::error_string() const
 {
     std::lock_guard lock(d->mutex);
     return d->error;
@@ -107,7 +107,7 @@ QStringList Recognizer::recognize(const Strokes& strokes, QSizeF board, int coun
         return {};
 
     std::lock_guard lock(d->mutex);
-    if (!d->loadLocked())
+    if (!d->load_locked())
         return {};
     std::unique_ptr<zinnia::Result> result(d->engine->classify(*character, size_t(count)));
     QStringList candidates;

@@ -24,22 +24,22 @@ inline constexpr char kModelFileName[] = "handwriting-ja-grade1to3.model";
 // threads that want to recognise in parallel each need their own Recognizer.
 class Recognizer {
 public:
-    explicit Recognizer(const QString& modelPath);
+    explicit Recognizer(const QString& model_path);
     ~Recognizer();
     Recognizer(const Recognizer&) = delete;
     Recognizer& operator=(const Recognizer&) = delete;
 
-    QString modelPath() const;
+    QString model_path() const;
 
     // True when the model file is there and starts with a Zinnia model header of the right
     // size. Reads 8 bytes; does not load the model.
-    bool modelAvailable() const;
+    bool model_available() const;
 
-    // Loads the model unless it is loaded already; false (see errorString()) when it cannot
+    // Loads the model unless it is loaded already; false (see error_string()) when it cannot
     // be. A failed load is tried again on the next call.
     bool load();
-    bool isLoaded() const;
-    QString errorString() const;
+    bool is_loaded() const;
+    QString error_string() const;
 
     // The first `count` candidates, best first, for strokes written on a board of the given
     // size in pixels. Zinnia scales x by the board's width and y by its height, so the board

@@ -18,25 +18,21 @@
 namespace platform {
 namespace {
 
-QString& sound_folder()
-{
-    static QString folder;
-    return folder;
-}
-
-// The sound file's path; empty when there is no such file.
-QString sound_file(Sound sound)
-{
-    if (sound_folder().isEmpty())
-        return QString();
-    const QString path = QDir(sound_folder())
-                             .filePath(QString::fromLatin1(sound == Sound::Right ? kSoundRightFile
-                                                                                : kSoundWrongFile));
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
 class DesktopServices final : public Services {
 public:
+    // The folder of the two sound files: the program folder, which start-up names.
+    QString sound_folder;
+
+    // The sound file's path; empty when there is no such file.
+    QString sound_file(Sound sound) const
+    {
+        if (sound_folder.isEmpty())
+            return QString();
+        const QString path = QDir(sound_folder).filePath(
+            QString::fromLatin1(sound == Sound::Right ? kSoundRightFile : kSoundWrongFile));
+        return QFileInfo(path).isFile() ? path : QString();
+    }
+
     Answer message_box(QWidget* parent, const QString& text, const QString& title,
                        Buttons buttons) override
     {
@@ -121,12 +117,17 @@ Services*& installed()
     return replacement;
 }
 
+DesktopServices& desktop()
+{
+    static DesktopServices services;
+    return services;
+}
+
 } // namespace
 
 Services& services()
 {
-    static DesktopServices desktop;
-    return installed() ? *installed() : desktop;
+    return installed() ? *installed() : desktop();
 }
 
 void set_services(Services* replacement)
@@ -150,7 +151,7 @@ QString dialog_filter(const QString& pairs)
 
 void set_sound_folder(const QString& folder)
 {
-    sound_folder() = folder;
+    desktop().sound_folder = folder;
 }
 
 void prepare_sounds()
@@ -159,7 +160,7 @@ void prepare_sounds()
         return;
     QStringList paths;
     for (Sound sound : {Sound::Right, Sound::Wrong}) {
-        const QString path = sound_file(sound);
+        const QString path = desktop().sound_file(sound);
         if (!path.isEmpty())
             paths << path;
     }

@@ -24,6 +24,10 @@ QString field_fault_text(const data::FieldProblem& problem);
 // written.
 QString nothing_kept_text(const QStringList& folders);
 
+// Told when a problem set cannot be read, or cannot start a run.
+inline const QString kLoadErrorText = QStringLiteral("この問題は読み込めません。");
+inline const QString kLoadErrorTitle = QStringLiteral("エラー");
+
 // The line a window shows while a run waits to be recorded.
 inline const QString kRecordingLine = QStringLiteral("きろくしています…");
 

@@ -384,7 +384,7 @@ void frmmondai::cmdyomikomu_click()
     const auto read = path.isEmpty() ? std::nullopt : data::read_problem_set(path);
     if (!read) {
         set_loaded = false;
-        platform::message_box(this, data::kLoadErrorText, data::kLoadErrorTitle);
+        platform::message_box(this, platform::kLoadErrorText, platform::kLoadErrorTitle);
         return;
     }
     m_draft = {};

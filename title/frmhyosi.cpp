@@ -5,6 +5,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "title/frmfile.h"
 #include "widgets/file_widgets.h"
 #include "platform/graphical_button.h"
@@ -43,7 +44,6 @@ frmhyosi::frmhyosi(const TitleView& view, const data::Settings& settings, QWidge
     build_menus();
     qApp->installEventFilter(this);
 
-    list_sets(view.set_folders);
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     // Every opening starts again with the reading drill chosen and nothing to start until a
     // set is chosen (and, as the navigator makes it, with the sounds on).
@@ -205,7 +205,7 @@ void frmhyosi::begin_run()
     const auto set = name.isEmpty() ? std::nullopt : data::read_problem_set(File1->file_path());
     // A run asks ten problems, so a shorter set cannot start one.
     if (!set || !set->full()) {
-        platform::message_box(this, data::kLoadErrorText, data::kLoadErrorTitle);
+        platform::message_box(this, platform::kLoadErrorText, platform::kLoadErrorTitle);
         return;
     }
     const data::DrillKind kind = opkaki->isChecked() ? data::DrillKind::Writing : data::DrillKind::Reading;

@@ -25,7 +25,6 @@ namespace widgets { class FileList; }
 
 // What the title screen shows.
 struct TitleView {
-    QStringList set_folders;  // the folders whose sets are listed
     bool use_records = false;
     QString program_folder;   // where the problem-folder dialog's drive list goes back to
     QString own_sets_folder;  // where it starts when the setting names no folder
@@ -38,7 +37,7 @@ public:
                       QWidget* parent = nullptr);
     ~frmhyosi() override;
 
-    // Lists the sets of `folders` afresh (after the problem folder changed).
+    // Lists the sets of `folders`: once built, and afresh after the problem folder changed.
     void list_sets(const QStringList& folders);
     // What keeping the problem folder's setting did: the dialog tells it, and closes when
     // it was kept.

@@ -25,7 +25,7 @@ QString second_look_text(const QList<handwriting::CharacterCheck>& checks)
         }
         written = true;
         seen = seen && c.verdict == Verdict::Seen;
-        firsts += c.firstCandidate;
+        firsts += c.first_candidate;
     }
     if (!written)
         return {};
@@ -48,7 +48,7 @@ struct SecondLook::Engine {
 
 SecondLook::SecondLook(const QString& model_file, QObject* parent) : QObject(parent)
 {
-    if (model_file.isEmpty() || !handwriting::Recognizer(model_file).modelAvailable()) {
+    if (model_file.isEmpty() || !handwriting::Recognizer(model_file).model_available()) {
         m_unavailable = QStringLiteral("手書きを見るデータ（%1）が見つからないので、つかえません。")
                             .arg(QFileInfo(model_file).fileName().isEmpty()
                                      ? QLatin1String(handwriting::kModelFileName)
@@ -108,7 +108,7 @@ void SecondLook::look(const QString& answer, const handwriting::Strokes& strokes
     const quint64 look = m_look;
     m_runner([this, engine = m_engine.get(), look, answer, strokes, board] {
         const QString text = second_look_text(
-            handwriting::checkAnswer(engine->recognizer, answer, strokes, board));
+            handwriting::check_answer(engine->recognizer, answer, strokes, board));
         // Back on this object's thread; dropped if the object is gone by then.
         QMetaObject::invokeMethod(this, [this, look, text] { tell(look, text); },
                                   Qt::QueuedConnection);

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-Fixture readFixture(const QString& path, QString* error)
+Fixture read_fixture(const QString& path, QString* error)
 {
     Fixture f;
     f.name = QFileInfo(path).completeBaseName();
@@ -29,19 +29,19 @@ Fixture readFixture(const QString& path, QString* error)
             f.answer = line.mid(7).trimmed();
         } else if (line.startsWith(QStringLiteral("board "))) {
             const QStringList wh = line.mid(6).split(u' ', Qt::SkipEmptyParts);
-            bool okW = false, okH = false;
+            bool ok_w = false, ok_h = false;
             if (wh.size() == 2)
-                f.board = QSizeF(wh[0].toDouble(&okW), wh[1].toDouble(&okH));
-            if (!okW || !okH)
+                f.board = QSizeF(wh[0].toDouble(&ok_w), wh[1].toDouble(&ok_h));
+            if (!ok_w || !ok_h)
                 return fail(QStringLiteral("board needs a width and a height"));
         } else {
             handwriting::Stroke stroke;
             for (const QString& point : line.split(u' ', Qt::SkipEmptyParts)) {
                 const QStringList xy = point.split(u',');
-                bool okX = false, okY = false;
+                bool ok_x = false, ok_y = false;
                 if (xy.size() == 2)
-                    stroke.append(QPointF(xy[0].toDouble(&okX), xy[1].toDouble(&okY)));
-                if (!okX || !okY)
+                    stroke.append(QPointF(xy[0].toDouble(&ok_x), xy[1].toDouble(&ok_y)));
+                if (!ok_x || !ok_y)
                     return fail(QStringLiteral("not a point: ") + point);
             }
             f.strokes.append(stroke);
@@ -54,13 +54,13 @@ Fixture readFixture(const QString& path, QString* error)
     return f;
 }
 
-QList<Fixture> readFixtures(const QString& folder, QString* error)
+QList<Fixture> read_fixtures(const QString& folder, QString* error)
 {
     QList<Fixture> out;
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.strokes")}, QDir::Files,
                                              QDir::Name)) {
-        Fixture f = readFixture(dir.filePath(name), error);
+        Fixture f = read_fixture(dir.filePath(name), error);
         if (f.answer.isEmpty())
             return {};
         out.append(f);
@@ -70,7 +70,7 @@ QList<Fixture> readFixtures(const QString& folder, QString* error)
     return out;
 }
 
-QByteArray zinniaModel(const QList<ModelEntry>& entries)
+QByteArray zinnia_model(const QList<ModelEntry>& entries)
 {
     const auto put = [](QByteArray& out, auto value) {
         out.append(reinterpret_cast<const char*>(&value), sizeof value);

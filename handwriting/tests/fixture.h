@@ -15,10 +15,10 @@ struct Fixture {
 };
 
 // The fixture in one file; an empty answer and *error set when the file cannot be read.
-Fixture readFixture(const QString& path, QString* error);
+Fixture read_fixture(const QString& path, QString* error);
 
 // Every fixture of a folder, in file name order; empty and *error set when one is broken.
-QList<Fixture> readFixtures(const QString& folder, QString* error);
+QList<Fixture> read_fixtures(const QString& folder, QString* error);
 
 // A Zinnia model file made by a test: each character with its bias and weights, in the
 // binary layout that Zinnia reads (little-endian, as on the machines this runs on).
@@ -27,4 +27,4 @@ struct ModelEntry {
     float bias = 0;
     QList<QPair<qint32, float>> weights;
 };
-QByteArray zinniaModel(const QList<ModelEntry>& entries);
+QByteArray zinnia_model(const QList<ModelEntry>& entries);

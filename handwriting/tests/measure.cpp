@@ -23,7 +23,7 @@ using namespace handwriting;
 
 namespace {
 
-long residentKiB()
+long resident_kib()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -35,7 +35,7 @@ long residentKiB()
     return -1;
 }
 
-double medianMs(std::vector<qint64> ns)
+double median_ms(std::vector<qint64> ns)
 {
     std::sort(ns.begin(), ns.end());
     return ns.empty() ? 0 : ns[ns.size() / 2] / 1e6;
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     const QString model = QString::fromLocal8Bit(argv[1]);
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
     QString error;
-    const QList<Fixture> fixtures = readFixtures(QStringLiteral(KANJI_HW_FIXTURES), &error);
+    const QList<Fixture> fixtures = read_fixtures(QStringLiteral(KANJI_HW_FIXTURES), &error);
     if (fixtures.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
@@ -71,43 +71,43 @@ int main(int argc, char** argv)
             pieces.push_back({f.strokes, f.board});
             continue;
         }
-        const SplitStrokes h = splitStrokes(f.strokes, f.board.width());
-        pieces.push_back({h.left, QSizeF(h.splitX, f.board.height())});
+        const SplitStrokes h = split_strokes(f.strokes, f.board.width());
+        pieces.push_back({h.left, QSizeF(h.split_x, f.board.height())});
         Strokes right = h.right;
         for (Stroke& s : right) {
             for (QPointF& p : s)
-                p.rx() -= h.splitX;
+                p.rx() -= h.split_x;
         }
-        pieces.push_back({right, QSizeF(f.board.width() - h.splitX, f.board.height())});
+        pieces.push_back({right, QSizeF(f.board.width() - h.split_x, f.board.height())});
     }
 
     std::printf("model %s: %lld bytes\n", qPrintable(model), QFileInfo(model).size());
-    const long before = residentKiB();
+    const long before = resident_kib();
     long loaded = 0;
     {
         Recognizer recognizer(model);
         QElapsedTimer t;
         t.start();
         if (recognizer.recognize(pieces[0].strokes, pieces[0].area, kCandidatesLooked).isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(recognizer.errorString()));
+            std::fprintf(stderr, "%s\n", qPrintable(recognizer.error_string()));
             return 1;
         }
-        const qint64 firstNs = t.nsecsElapsed();
+        const qint64 first_ns = t.nsecsElapsed();
 
-        int characters = 0, first = 0, topFive = 0;
+        int characters = 0, first = 0, top_five = 0;
         for (const Fixture& f : fixtures) {
             QStringList firsts;
-            for (const CharacterCheck& c : checkAnswer(recognizer, f.answer, f.strokes, f.board)) {
+            for (const CharacterCheck& c : check_answer(recognizer, f.answer, f.strokes, f.board)) {
                 ++characters;
-                first += c.firstCandidate == c.character;
-                topFive += c.verdict == Verdict::Seen;
-                firsts << c.firstCandidate + (c.verdict == Verdict::Seen ? "" : "(not in 5)");
+                first += c.first_candidate == c.character;
+                top_five += c.verdict == Verdict::Seen;
+                firsts << c.first_candidate + (c.verdict == Verdict::Seen ? "" : "(not in 5)");
             }
             std::printf("  %-9s %-4s -> %s\n", qPrintable(f.name), qPrintable(f.answer),
                         qPrintable(firsts.join(u' ')));
         }
         std::printf("hit rate: first candidate %d/%d, first five %d/%d\n", first, characters,
-                    topFive, characters);
+                    top_five, characters);
 
         std::vector<qint64> warm;
         for (int r = 0; r < repeats; ++r) {
@@ -117,12 +117,12 @@ int main(int argc, char** argv)
                 warm.push_back(t.nsecsElapsed());
             }
         }
-        loaded = residentKiB();
-        std::printf("first recognition of this process, with the load: %.2f ms\n", firstNs / 1e6);
-        std::printf("recognition, model loaded: median %.3f ms over %zu\n", medianMs(warm),
+        loaded = resident_kib();
+        std::printf("first recognition of this process, with the load: %.2f ms\n", first_ns / 1e6);
+        std::printf("recognition, model loaded: median %.3f ms over %zu\n", median_ms(warm),
                     warm.size());
     }
-    const long after = residentKiB();
+    const long after = resident_kib();
 
     std::vector<qint64> cold;
     for (int r = 0; r < repeats; ++r) {
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         cold.push_back(t.nsecsElapsed());
     }
     std::printf("recognition with the load (file in the page cache): median %.3f ms over %d\n",
-                medianMs(cold), repeats);
+                median_ms(cold), repeats);
     std::printf("resident memory: %ld KiB before, %ld KiB loaded (+%ld), %ld KiB after the "
                 "recogniser is gone\n",
                 before, loaded, loaded - before, after);

@@ -27,7 +27,7 @@ struct Section {
 };
 
 // characters.txt as its "# grade 1: ..." style section comments divide it.
-QList<Section> readSections(QString* error)
+QList<Section> read_sections(QString* error)
 {
     QFile f(QStringLiteral(KANJI_HW_CHARACTERS));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -55,7 +55,7 @@ QSet<QString> listed()
 {
     QString error;
     QSet<QString> out;
-    for (const Section& s : readSections(&error)) {
+    for (const Section& s : read_sections(&error)) {
         for (const QString& c : s.characters)
             out.insert(c);
     }
@@ -70,7 +70,7 @@ std::unique_ptr<zinnia::Recognizer> open(const QString& path)
     return r;
 }
 
-QSet<QString> charactersOf(const zinnia::Recognizer& r)
+QSet<QString> characters_of(const zinnia::Recognizer& r)
 {
     QSet<QString> out;
     for (size_t i = 0; i < r.size(); ++i)
@@ -90,7 +90,7 @@ std::unique_ptr<zinnia::Character> character(const Fixture& f)
     return c;
 }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+QString write_file(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
     QFile f(path);
@@ -99,7 +99,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
-int runTool(const QStringList& args, QString* output)
+int run_tool(const QStringList& args, QString* output)
 {
     QProcess p;
     p.start(kTool, args);
@@ -111,36 +111,36 @@ int runTool(const QStringList& args, QString* output)
 
 } // namespace
 
-class TestModel : public QObject {
+class tst_model : public QObject {
     Q_OBJECT
 private slots:
-    void listHoldsTheKanjiOfGradesOneToThree();
-    void listHoldsTheKana();
-    void builtModelHoldsTheListedCharactersOfTheDebianModel();
-    void builtModelRanksAsTheDebianModelDoes();
-    void toolKeepsListedEntriesByteForByte();
-    void toolRejectsBrokenInput();
+    void list_holds_the_kanji_of_grades_one_to_three();
+    void list_holds_the_kana();
+    void built_model_holds_the_listed_characters_of_the_debian_model();
+    void built_model_ranks_as_the_debian_model_does();
+    void tool_keeps_listed_entries_byte_for_byte();
+    void tool_rejects_broken_input();
 };
 
-void TestModel::listHoldsTheKanjiOfGradesOneToThree()
+void tst_model::list_holds_the_kanji_of_grades_one_to_three()
 {
     QString error;
-    const QList<Section> sections = readSections(&error);
+    const QList<Section> sections = read_sections(&error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QHash<QString, int> expected = {{QStringLiteral("grade 1"), 80},
                                           {QStringLiteral("grade 2"), 160},
                                           {QStringLiteral("grade 3"), 200}};
-    QHash<QString, QString> gradeOf;  // listed kanji -> their section
+    QHash<QString, QString> grade_of;  // listed kanji -> their section
     for (const Section& s : sections) {
         if (!expected.contains(s.title))
             continue;
         QCOMPARE(s.characters.size(), expected[s.title]);
         for (const QString& c : s.characters) {
-            QVERIFY2(!gradeOf.contains(c), qPrintable(c + QStringLiteral(" is listed twice")));
-            gradeOf.insert(c, s.title);
+            QVERIFY2(!grade_of.contains(c), qPrintable(c + QStringLiteral(" is listed twice")));
+            grade_of.insert(c, s.title);
         }
     }
-    QCOMPARE(gradeOf.size(), 440);
+    QCOMPARE(grade_of.size(), 440);
 
     if (!QFile::exists(kKanjidic))
         QSKIP("kanjidic2.xml.gz is missing: install kanjidic-xml");
@@ -155,16 +155,16 @@ void TestModel::listHoldsTheKanjiOfGradesOneToThree()
     for (const auto& m : entry.globalMatch(xml)) {
         ++found;
         const QString kanji = m.captured(1);
-        QCOMPARE(gradeOf.value(kanji, kanji + QStringLiteral(" missing")), QStringLiteral("grade ") + m.captured(2));
+        QCOMPARE(grade_of.value(kanji, kanji + QStringLiteral(" missing")), QStringLiteral("grade ") + m.captured(2));
     }
     QCOMPARE(found, 440);
 }
 
-void TestModel::listHoldsTheKana()
+void tst_model::list_holds_the_kana()
 {
     QString error;
     QSet<QString> kana;
-    for (const Section& s : readSections(&error)) {
+    for (const Section& s : read_sections(&error)) {
         if (s.title == QStringLiteral("hiragana") || s.title == QStringLiteral("katakana")) {
             for (const QString& c : s.characters)
                 kana.insert(c);
@@ -177,7 +177,7 @@ void TestModel::listHoldsTheKana()
     QVERIFY(kana.contains(QStringLiteral("ー")));
 }
 
-void TestModel::builtModelHoldsTheListedCharactersOfTheDebianModel()
+void tst_model::built_model_holds_the_listed_characters_of_the_debian_model()
 {
     if (kModel.isEmpty())
         QSKIP("no handwriting model: install tegaki-zinnia-japanese and build again");
@@ -185,9 +185,9 @@ void TestModel::builtModelHoldsTheListedCharactersOfTheDebianModel()
     const auto built = open(kModel);
     QVERIFY(debian);
     QVERIFY(built);
-    const QSet<QString> inList = listed();
-    const QSet<QString> expected = charactersOf(*debian) & inList;
-    QCOMPARE(charactersOf(*built), expected);
+    const QSet<QString> in_list = listed();
+    const QSet<QString> expected = characters_of(*debian) & in_list;
+    QCOMPARE(characters_of(*built), expected);
     QCOMPARE(built->size(), size_t(expected.size()));  // each character once
     // All 440 kanji are in the Debian model; of the kana only some are.
     QVERIFY(expected.size() > 440);
@@ -195,7 +195,7 @@ void TestModel::builtModelHoldsTheListedCharactersOfTheDebianModel()
 
 // The cut-down model scores each kept character as the Debian model does, so its
 // candidates are the Debian model's candidates with the unlisted characters left out.
-void TestModel::builtModelRanksAsTheDebianModelDoes()
+void tst_model::built_model_ranks_as_the_debian_model_does()
 {
     if (kModel.isEmpty())
         QSKIP("no handwriting model: install tegaki-zinnia-japanese and build again");
@@ -203,9 +203,9 @@ void TestModel::builtModelRanksAsTheDebianModelDoes()
     const auto built = open(kModel);
     QVERIFY(debian);
     QVERIFY(built);
-    const QSet<QString> inList = listed();
+    const QSet<QString> in_list = listed();
     QString error;
-    const QList<Fixture> fixtures = readFixtures(QStringLiteral(KANJI_HW_FIXTURES), &error);
+    const QList<Fixture> fixtures = read_fixtures(QStringLiteral(KANJI_HW_FIXTURES), &error);
     QVERIFY2(!fixtures.isEmpty(), qPrintable(error));
     for (const Fixture& f : fixtures) {
         const auto c = character(f);
@@ -215,7 +215,7 @@ void TestModel::builtModelRanksAsTheDebianModelDoes()
         QStringList expected, got;
         for (size_t i = 0; i < all->size() && expected.size() < 20; ++i) {
             const QString v = QString::fromUtf8(all->value(i));
-            if (inList.contains(v))
+            if (in_list.contains(v))
                 expected.append(v + u' ' + QString::number(all->score(i)));
         }
         for (size_t i = 0; i < cut->size(); ++i)
@@ -224,7 +224,7 @@ void TestModel::builtModelRanksAsTheDebianModelDoes()
     }
 }
 
-void TestModel::toolKeepsListedEntriesByteForByte()
+void tst_model::tool_keeps_listed_entries_byte_for_byte()
 {
     QTemporaryDir dir;
     const QList<ModelEntry> entries = {
@@ -233,52 +233,52 @@ void TestModel::toolKeepsListedEntriesByteForByte()
         {"Ω", 1.0f, {}},
         {"三", 0.125f, {{1, -0.5f}, {3, 0.25f}, {100000, 4.0f}}},
     };
-    const QString model = writeFile(dir, QStringLiteral("in.model"), zinniaModel(entries));
-    const QString list = writeFile(dir, QStringLiteral("list.txt"),
+    const QString model = write_file(dir, QStringLiteral("in.model"), zinnia_model(entries));
+    const QString list = write_file(dir, QStringLiteral("list.txt"),
                                    "# comment\n三\r\n\nあ\nい\n");
     const QString out = dir.filePath(QStringLiteral("out.model"));
     QString output;
-    QCOMPARE(runTool({model, list, out}, &output), 0);
+    QCOMPARE(run_tool({model, list, out}, &output), 0);
     QVERIFY2(output.contains(QStringLiteral("kept 2 of 4")), qPrintable(output));
     QVERIFY2(output.contains(QStringLiteral("not in the model: い")), qPrintable(output));
 
     QFile f(out);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), zinniaModel({entries[0], entries[3]}));
+    QCOMPARE(f.readAll(), zinnia_model({entries[0], entries[3]}));
     QVERIFY(open(out));
 }
 
-void TestModel::toolRejectsBrokenInput()
+void tst_model::tool_rejects_broken_input()
 {
     QTemporaryDir dir;
-    const QByteArray good = zinniaModel({{"あ", 0.5f, {{1, 1.0f}}}, {"い", 0.5f, {}}});
+    const QByteArray good = zinnia_model({{"あ", 0.5f, {{1, 1.0f}}}, {"い", 0.5f, {}}});
     QByteArray unterminated = good;
     unterminated[unterminated.size() - 8] = 0;  // the last entry's end mark
-    QByteArray countTooHigh = good;
-    countTooHigh[8] = 3;
-    const QString list = writeFile(dir, QStringLiteral("list.txt"), "あ\n");
+    QByteArray count_too_high = good;
+    count_too_high[8] = 3;
+    const QString list = write_file(dir, QStringLiteral("list.txt"), "あ\n");
     const struct {
         const char* name;
         QString model;
         QString list;
     } cases[] = {
-        {"cut short", writeFile(dir, QStringLiteral("a"), good.left(good.size() - 4)), list},
-        {"weights without an end mark", writeFile(dir, QStringLiteral("b"), unterminated), list},
-        {"more characters counted than held", writeFile(dir, QStringLiteral("c"), countTooHigh),
+        {"cut short", write_file(dir, QStringLiteral("a"), good.left(good.size() - 4)), list},
+        {"weights without an end mark", write_file(dir, QStringLiteral("b"), unterminated), list},
+        {"more characters counted than held", write_file(dir, QStringLiteral("c"), count_too_high),
          list},
-        {"not a model", writeFile(dir, QStringLiteral("d"), "hello\n"), list},
+        {"not a model", write_file(dir, QStringLiteral("d"), "hello\n"), list},
         {"no such model", dir.filePath(QStringLiteral("none")), list},
-        {"two characters on a line", writeFile(dir, QStringLiteral("e"), good),
-         writeFile(dir, QStringLiteral("list2.txt"), "あ\nあい\n")},
+        {"two characters on a line", write_file(dir, QStringLiteral("e"), good),
+         write_file(dir, QStringLiteral("list2.txt"), "あ\nあい\n")},
     };
     for (const auto& c : cases) {
         const QString out = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".out"));
         QString output;
-        QVERIFY2(runTool({c.model, c.list, out}, &output) > 0, c.name);
+        QVERIFY2(run_tool({c.model, c.list, out}, &output) > 0, c.name);
         QVERIFY2(!output.isEmpty(), c.name);
         QVERIFY2(!QFile::exists(out), c.name);
     }
 }
 
-QTEST_MAIN(TestModel)
+QTEST_MAIN(tst_model)
 #include "tst_model.moc"

@@ -12,7 +12,7 @@ namespace {
 using Extents = QList<QPair<qreal, qreal>>;
 
 // A slanted stroke from x0 to x1; (-1, -1) stands for a stroke without points.
-Strokes strokesOver(const Extents& extents)
+Strokes strokes_over(const Extents& extents)
 {
     Strokes out;
     for (auto [x0, x1] : extents) {
@@ -35,17 +35,17 @@ Strokes pick(const Strokes& strokes, const QList<int>& indices)
 
 } // namespace
 
-class TestSplit : public QObject {
+class tst_split : public QObject {
     Q_OBJECT
 private slots:
     void split_data();
     void split();
 };
 
-void TestSplit::split_data()
+void tst_split::split_data()
 {
     QTest::addColumn<Extents>("extents");
-    QTest::addColumn<qreal>("splitX");
+    QTest::addColumn<qreal>("split_x");
     QTest::addColumn<QList<int>>("left");
     QTest::addColumn<QList<int>>("right");
 
@@ -73,19 +73,19 @@ void TestSplit::split_data()
     QTest::newRow("no strokes") << Extents{} << 250.0 << QList<int>{} << QList<int>{};
 }
 
-void TestSplit::split()
+void tst_split::split()
 {
     QFETCH(Extents, extents);
-    QFETCH(qreal, splitX);
+    QFETCH(qreal, split_x);
     QFETCH(QList<int>, left);
     QFETCH(QList<int>, right);
 
-    const Strokes strokes = strokesOver(extents);
-    const handwriting::SplitStrokes got = handwriting::splitStrokes(strokes, 500);
-    QCOMPARE(got.splitX, splitX);
+    const Strokes strokes = strokes_over(extents);
+    const handwriting::SplitStrokes got = handwriting::split_strokes(strokes, 500);
+    QCOMPARE(got.split_x, split_x);
     QCOMPARE(got.left, pick(strokes, left));
     QCOMPARE(got.right, pick(strokes, right));
 }
 
-QTEST_MAIN(TestSplit)
+QTEST_MAIN(tst_split)
 #include "tst_split.moc"

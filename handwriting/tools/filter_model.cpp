@@ -29,21 +29,21 @@ constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kNameSize = 16;
 constexpr std::size_t kPairSize = 8;
 
-std::uint32_t readU32(const std::string& data, std::size_t at)
+std::uint32_t read_u32(const std::string& data, std::size_t at)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
 
-void putU32(std::string& data, std::size_t at, std::uint32_t v)
+void put_u32(std::string& data, std::size_t at, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         data[at + i] = char((v >> (8 * i)) & 0xff);
 }
 
 // Number of code points in a UTF-8 string (continuation bytes are not counted).
-std::size_t codePoints(const std::string& s)
+std::size_t code_points(const std::string& s)
 {
     std::size_t n = 0;
     for (unsigned char c : s)
@@ -51,7 +51,7 @@ std::size_t codePoints(const std::string& s)
     return n;
 }
 
-bool readCharacters(const char* path, std::set<std::string>* out)
+bool read_characters(const char* path, std::set<std::string>* out)
 {
     std::ifstream in(path);
     if (!in) {
@@ -64,7 +64,7 @@ bool readCharacters(const char* path, std::set<std::string>* out)
             line.pop_back();
         if (line.empty() || line[0] == '#')
             continue;
-        if (codePoints(line) != 1 || line.size() >= kNameSize) {
+        if (code_points(line) != 1 || line.size() >= kNameSize) {
             std::cerr << path << ":" << number << ": not one character: " << line << "\n";
             return false;
         }
@@ -80,21 +80,21 @@ struct Entry {
 };
 
 // The entries of a model file, or an error message.
-bool readEntries(const std::string& data, std::vector<Entry>* entries, std::string* error)
+bool read_entries(const std::string& data, std::vector<Entry>* entries, std::string* error)
 {
     if (data.size() < kHeaderSize) {
         *error = "too short for a Zinnia model";
         return false;
     }
-    if ((readU32(data, 0) ^ kMagic) != data.size()) {
+    if ((read_u32(data, 0) ^ kMagic) != data.size()) {
         *error = "not a Zinnia model, or truncated (its size does not match its header)";
         return false;
     }
-    if (readU32(data, 4) != kVersion) {
-        *error = "unknown Zinnia model version " + std::to_string(readU32(data, 4));
+    if (read_u32(data, 4) != kVersion) {
+        *error = "unknown Zinnia model version " + std::to_string(read_u32(data, 4));
         return false;
     }
-    const std::uint32_t count = readU32(data, 8);
+    const std::uint32_t count = read_u32(data, 8);
     std::size_t at = kHeaderSize;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t begin = at;
@@ -110,7 +110,7 @@ bool readEntries(const std::string& data, std::vector<Entry>* entries, std::stri
                 *error = "weights of " + name + " run past the end of the file";
                 return false;
             }
-            const bool last = std::int32_t(readU32(data, at)) == -1;
+            const bool last = std::int32_t(read_u32(data, at)) == -1;
             at += kPairSize;
             if (last)
                 break;
@@ -140,12 +140,12 @@ int main(int argc, char** argv)
     const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
     std::set<std::string> wanted;
-    if (!readCharacters(argv[2], &wanted))
+    if (!read_characters(argv[2], &wanted))
         return 1;
 
     std::vector<Entry> entries;
     std::string error;
-    if (!readEntries(data, &entries, &error)) {
+    if (!read_entries(data, &entries, &error)) {
         std::cerr << argv[1] << ": " << error << "\n";
         return 1;
     }
@@ -156,9 +156,9 @@ int main(int argc, char** argv)
         if (wanted.count(e.name) && kept.insert(e.name).second)
             out.append(data, e.begin, e.end - e.begin);
     }
-    putU32(out, 0, std::uint32_t(out.size()) ^ kMagic);
-    putU32(out, 4, kVersion);
-    putU32(out, 8, std::uint32_t(kept.size()));
+    put_u32(out, 0, std::uint32_t(out.size()) ^ kMagic);
+    put_u32(out, 4, kVersion);
+    put_u32(out, 8, std::uint32_t(kept.size()));
 
     const std::filesystem::path target = argv[3];
     const std::filesystem::path temporary = target.string() + ".part";

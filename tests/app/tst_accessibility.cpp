@@ -73,8 +73,9 @@ void tst_accessibility::every_input_has_a_name_data()
     using Make = std::function<QWidget*(const data::Store&, const data::Settings&)>;
     QTest::addColumn<Make>("make");
     QTest::addRow("title screen") << Make([](const data::Store& s, const data::Settings& settings) {
-        return new frmhyosi({s.default_problem_folders(), true, s.program_folder(), s.own_sets_folder()},
-                            settings);
+        auto* title = new frmhyosi({true, s.program_folder(), s.own_sets_folder()}, settings);
+        title->list_sets(s.default_problem_folders());
+        return title;
     });
     QTest::addRow("problem-folder dialog") << Make([](const data::Store& s, const data::Settings& settings) {
         return new frmfile({settings.mondai_folder, s.own_sets_folder(), s.program_folder()});

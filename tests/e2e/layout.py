@@ -110,7 +110,13 @@ def writing(area, menu):
 
 
 def reading(area, menu):
-    return FullScreen(area, menu, (790, 573), table("reading/frmkanjiy1.cpp"))
+    rows = table("reading/frmkanjiy1.cpp")
+    # The first score mark, placed by the drill beside its table: the others follow its pitch.
+    with open(os.path.join(SOURCE_DIR, "reading/frmkanjiy1.cpp"), encoding="utf-8") as f:
+        mark = re.search(r"kMarkZero\{(\d+), (\d+), (\d+), (\d+)\}", f.read())
+    assert mark, "reading/frmkanjiy1.cpp: no kMarkZero"
+    rows["lblten(0)"] = tuple(int(v) for v in mark.groups())
+    return FullScreen(area, menu, (790, 573), rows)
 
 
 KANA_ROWS = None

@@ -165,7 +165,7 @@ QColor ground_of(QWidget* w)
 
 } // namespace
 
-class TestReading : public QObject {
+class tst_reading : public QObject {
     Q_OBJECT
 
 private slots:
@@ -204,7 +204,7 @@ private:
     data::Settings m_typeface;
 };
 
-void TestReading::init()
+void tst_reading::init()
 {
     m_folder = std::make_unique<testing::TestFolder>();
     m_services = std::make_unique<testing::FakeServices>();
@@ -213,19 +213,19 @@ void TestReading::init()
     m_typeface.font_name = QStringLiteral("ＭＳ 明朝");
 }
 
-void TestReading::cleanup()
+void tst_reading::cleanup()
 {
     testing::delete_all_windows();
     m_services.reset();
     m_folder.reset();
 }
 
-frmkanjiy1* TestReading::open_drill(const QList<double>& draws)
+frmkanjiy1* tst_reading::open_drill(const QList<double>& draws)
 {
     return open_plan(data::RunPlan::whole_set(data::DrillKind::Reading, m_set, QStringLiteral("set.ka3")), draws);
 }
 
-frmkanjiy1* TestReading::open_plan(const data::RunPlan& plan, const QList<double>& draws)
+frmkanjiy1* tst_reading::open_plan(const data::RunPlan& plan, const QList<double>& draws)
 {
     for (double r : draws)
         m_services->randoms.enqueue(r);
@@ -234,7 +234,7 @@ frmkanjiy1* TestReading::open_plan(const data::RunPlan& plan, const QList<double
     return w;
 }
 
-void TestReading::shown_sentence_data()
+void tst_reading::shown_sentence_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pos");
@@ -249,7 +249,7 @@ void TestReading::shown_sentence_data()
     QTest::addRow("length 0 after the end") << "あかい" << 4 << 0 << "あかい橋" << "";
 }
 
-void TestReading::shown_sentence()
+void tst_reading::shown_sentence()
 {
     QFETCH(QString, text);
     QFETCH(int, pos);
@@ -284,7 +284,7 @@ void TestReading::shown_sentence()
 
 // The overlay starts where the kanji is drawn, in the user's face and after narrow
 // characters, and draws in the sentence's own font.
-void TestReading::overlay_follows_the_measured_sentence()
+void tst_reading::overlay_follows_the_measured_sentence()
 {
     m_typeface.font_name = QStringLiteral("ＭＳ 明朝");
     m_typeface.font_bold = true;
@@ -304,7 +304,7 @@ void TestReading::overlay_follows_the_measured_sentence()
     QVERIFY(qAbs(overlay->x() - (sentence->x() + sentence->font().pointSizeF() * 1.32 * 6)) > 20);
 }
 
-void TestReading::comparison_data()
+void tst_reading::comparison_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("right");
@@ -317,7 +317,7 @@ void TestReading::comparison_data()
     QTest::addRow("part of the reading") << "みず" << false;
 }
 
-void TestReading::comparison()
+void tst_reading::comparison()
 {
     QFETCH(QString, entry);
     QFETCH(bool, right);
@@ -335,7 +335,7 @@ void TestReading::comparison()
 }
 
 // Each right answer shows the next mark of the column, from the bottom up, edge to edge.
-void TestReading::marks_climb_from_the_bottom()
+void tst_reading::marks_climb_from_the_bottom()
 {
     frmkanjiy1* w = open_drill();
     QCOMPARE(text(w, "lblkai"), QStringLiteral("だい１もん"));
@@ -365,7 +365,7 @@ void TestReading::marks_climb_from_the_bottom()
     QCOMPARE(ground_of(mark(w, 9)), QColor(255, 255, 0));
 }
 
-void TestReading::redo_data()
+void tst_reading::redo_data()
 {
     QTest::addColumn<bool>("first_right");
     QTest::addColumn<bool>("redo_right");
@@ -376,7 +376,7 @@ void TestReading::redo_data()
     QTest::addRow("right, redone right") << true << true << 1;
 }
 
-void TestReading::redo()
+void tst_reading::redo()
 {
     QFETCH(bool, first_right);
     QFETCH(bool, redo_right);
@@ -418,7 +418,7 @@ void TestReading::redo()
 
 // The ten problems come in the order drawn from the random numbers; the pause after the
 // tenth hands over through `finished`, and the drill opens nothing itself.
-void TestReading::tenth_problem_ends_the_run()
+void tst_reading::tenth_problem_ends_the_run()
 {
     const QList<double> draws = {0.99, 0.0, 0.5, 0.25, 0.75, 0.33, 0.66, 0.1, 0.55};
     frmkanjiy1* w = open_drill(draws);
@@ -460,7 +460,7 @@ void TestReading::tenth_problem_ends_the_run()
 // first check was wrong, and the right first checks, for a whole set and for a practice run
 // over a few problems. Per problem asked: o right, x wrong; O right, then redone wrong from
 // the next problem, X wrong, then redone right: a redo changes nothing of the result.
-void TestReading::run_result_data()
+void tst_reading::run_result_data()
 {
     QTest::addColumn<QList<int>>("chosen"); // empty: the whole set; else a practice run over these
     QTest::addColumn<QList<double>>("draws");
@@ -472,7 +472,7 @@ void TestReading::run_result_data()
                                        << QStringLiteral("Xox");
 }
 
-void TestReading::run_result()
+void tst_reading::run_result()
 {
     QFETCH(QList<int>, chosen);
     QFETCH(QList<double>, draws);
@@ -515,7 +515,7 @@ void TestReading::run_result()
     QCOMPARE(score_shown(w), score);
 }
 
-void TestReading::pause_blocks_keys_clear_and_check()
+void tst_reading::pause_blocks_keys_clear_and_check()
 {
     frmkanjiy1* w = open_drill();
     type(w, QStringLiteral("みず"));
@@ -549,7 +549,7 @@ void TestReading::pause_blocks_keys_clear_and_check()
     QCOMPARE(w->focusWidget(), entry(w));
 }
 
-void TestReading::leaving_during_the_pause_data()
+void tst_reading::leaving_during_the_pause_data()
 {
     QTest::addColumn<bool>("back");
     QTest::addRow("もどる") << true;
@@ -558,7 +558,7 @@ void TestReading::leaving_during_the_pause_data()
 
 // Leaving in the middle of a result pause: もどる brings the title screen in the drill's
 // place through the navigator, おわり ends the program; neither goes on to the next problem.
-void TestReading::leaving_during_the_pause()
+void tst_reading::leaving_during_the_pause()
 {
     QFETCH(bool, back);
     QVERIFY(m_folder->store().save_problem_set(m_folder->file(QStringLiteral("set.ka3")), m_set).done);
@@ -595,7 +595,7 @@ void TestReading::leaving_during_the_pause()
     }
 }
 
-void TestReading::span_failure_data()
+void tst_reading::span_failure_data()
 {
     QTest::addColumn<int>("pos");
     QTest::addColumn<int>("len");
@@ -611,7 +611,7 @@ void TestReading::span_failure_data()
 
 // A problem whose span lies outside its sentence is reported as unusable when its turn
 // comes; the sentence before stays, and nothing typed scores a point for it.
-void TestReading::span_failure()
+void tst_reading::span_failure()
 {
     QFETCH(int, pos);
     QFETCH(int, len);
@@ -654,7 +654,7 @@ void TestReading::span_failure()
 // The keys read as the kana chart a child knows: columns from the right, each column from
 // top to bottom the a, i, u, e and o rows, a blank key where the chart has no kana; the
 // plain, voiced, half-voiced and small kana each in a colour of their own.
-void TestReading::keyboard_reads_as_the_kana_chart()
+void tst_reading::keyboard_reads_as_the_kana_chart()
 {
     const QColor yellow(255, 255, 0), green(0, 255, 0), cyan(0, 255, 255), grey(128, 128, 128);
     const struct {
@@ -724,7 +724,7 @@ void TestReading::keyboard_reads_as_the_kana_chart()
     QVERIFY(board->y() > child(w, "cmdtasikame")->geometry().bottom());
 }
 
-void TestReading::key_presses()
+void tst_reading::key_presses()
 {
     frmkanjiy1* w = open_drill();
     press(w, QStringLiteral("や"));
@@ -754,7 +754,7 @@ void TestReading::key_presses()
     QCOMPARE(entry(w)->text().size(), 203);
 }
 
-void TestReading::computer_keyboard_and_input_method()
+void tst_reading::computer_keyboard_and_input_method()
 {
     frmkanjiy1* w = open_drill();
     QCOMPARE(w->focusWidget(), entry(w));
@@ -775,7 +775,7 @@ void TestReading::computer_keyboard_and_input_method()
 // On a screen wider in proportion than the design (4:3 and squarer), the height sets the
 // scale only as far as the rows, which reach 790 design units across, still fit: then they
 // fill the width, the score column ending at the window's right edge.
-void TestReading::design_fills_the_width_that_limits_it()
+void tst_reading::design_fills_the_width_that_limits_it()
 {
     frmkanjiy1* w = open_drill();
     w->show();
@@ -789,6 +789,6 @@ void TestReading::design_fills_the_width_that_limits_it()
     QVERIFY(right <= inner.width());
 }
 
-KANJI_TEST_MAIN(TestReading, 1024, 768)
+KANJI_TEST_MAIN(tst_reading, 1024, 768)
 
 #include "tst_reading.moc"

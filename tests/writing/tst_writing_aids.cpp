@@ -181,7 +181,7 @@ private:
     static Fixture fixture(const QString& name)
     {
         QString error;
-        const Fixture f = readFixture(
+        const Fixture f = read_fixture(
             QStringLiteral(KANJI_TEST_HANDWRITING_FIXTURES "/%1.strokes").arg(name), &error);
         if (f.strokes.isEmpty())
             qWarning("%s", qPrintable(error));
