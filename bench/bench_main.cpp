@@ -531,7 +531,9 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
                 ok = data::write_text_file(set_copy, *data::problem_set_text(loaded)) == data::WriteError::None;
                 break;
             case FileWork::ReadResults:
-                ok = data::parse_results(data::read_text_file(results)).records.size() == data::kMaxRecords;
+                ok = data::parse_results(data::read_text_file(results, data::kMaxResultsFileBytes))
+                         .records.size()
+                    == data::kMaxRecords;
                 break;
             case FileWork::WriteResults:
                 ok = data::write_text_file(results, data::results_text(hundred)) == data::WriteError::None;

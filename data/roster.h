@@ -13,14 +13,20 @@
 namespace data {
 
 inline constexpr auto kLearnerListFile = "k3siyou.dat";
+// A name the program takes is at most 242 bytes (see learner_name_problem), a line of the
+// list at most 246 with its quotes and line end; a family's or a class's few dozen names
+// take a kilobyte, 5,000 names of ten characters 110 KB. 2 MiB holds 8,500 names of the
+// longest kind, so no list the program writes comes near it.
+inline constexpr qint64 kMaxLearnerListBytes = 2 * 1024 * 1024;
 
 struct RosterRead {
     FileState state = FileState::Missing;
     QStringList names;  // none unless the file was read whole
 };
 
-// A list that cannot be read whole is Damaged: not code page 932, a count that is not a
-// number or is negative, fewer names than its count. A list with more names than its count
+// A list that cannot be read whole is Damaged: not code page 932, larger than
+// kMaxLearnerListBytes, a count that is not a number or is negative, fewer names than its
+// count. A list with more names than its count
 // keeps every name (an older writer may have counted wrong; dropping names would lose
 // learners). Empty lines hold no name and are passed over.
 RosterRead parse_roster(const ReadResult& file);

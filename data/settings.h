@@ -10,6 +10,10 @@
 namespace data {
 
 inline constexpr auto kSettingsFileName = "yomisettei.dat";
+// The settings file is one line: a folder (a path holds at most 4,096 bytes on Linux, and
+// no more in code page 932), a typeface's name and two flags. 16 KiB is several times the
+// longest line the program writes.
+inline constexpr qint64 kMaxSettingsFileBytes = 16 * 1024;
 // The problem folder's token for the program's own sets (and the user's, see Store).
 inline constexpr auto kAppPathToken = "app_path";
 inline const QString kDefaultFontName = QStringLiteral("ＭＳ 明朝");

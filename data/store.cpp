@@ -220,7 +220,8 @@ std::unique_ptr<QLockFile> Store::lock(QStringList& messages, const QString& con
 Settings Store::read_settings()
 {
     return parse_settings(
-               read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), LinkPolicy::inside(m_data)))
+               read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), kMaxSettingsFileBytes,
+                              LinkPolicy::inside(m_data)))
         .settings;
 }
 
@@ -234,7 +235,7 @@ Outcome Store::write_settings(const Settings& settings)
     if (!held)
         return {false, outcome.messages};
     const QString path = data_file(QString::fromLatin1(kSettingsFileName));
-    const SettingsRead now = parse_settings(read_text_file(path));
+    const SettingsRead now = parse_settings(read_text_file(path, kMaxSettingsFileBytes));
     // A damaged file is kept aside before the new settings take its place.
     if (now.state == FileState::Damaged) {
         const QString moved = move_aside(path);
@@ -316,7 +317,7 @@ bool Store::learner_usable(const Learner& learner, QStringList& messages) const
 bool Store::read_for_change(const QString& file, QStringList& messages, ResultsRead& results)
 {
     const QString path = data_file(file);
-    results = parse_results(read_text_file(path));
+    results = parse_results(read_text_file(path, kMaxResultsFileBytes));
     switch (results.state) {
     case FileState::Ok:
     case FileState::Missing:
@@ -347,7 +348,7 @@ ResultsView Store::read_results(const Learner& learner)
         view.can_write = false;
         return view;
     }
-    ResultsRead read = parse_results(read_text_file(path, LinkPolicy::inside(m_data)));
+    ResultsRead read = parse_results(read_text_file(path, kMaxResultsFileBytes, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
         const auto held = lock(view.messages, kCannotRecord);
         view.can_write = held && read_for_change(file, view.messages, read);
@@ -461,7 +462,7 @@ bool Store::read_for_change(const QString& file, QStringList& messages, TallyRea
                             const QString& consequence)
 {
     const QString path = data_file(file);
-    tally = parse_tally(read_text_file(path));
+    tally = parse_tally(read_text_file(path, kMaxTallyFileBytes));
     switch (tally.state) {
     case FileState::Ok:
     case FileState::Missing:
@@ -489,7 +490,8 @@ TallyView Store::read_tally(const Learner& learner)
     if (!learner_usable(learner, view.messages))
         return view;
     const QString file = tally_file_name(learner);
-    TallyRead read = parse_tally(read_text_file(data_file(file), LinkPolicy::inside(m_data)));
+    TallyRead read =
+        parse_tally(read_text_file(data_file(file), kMaxTallyFileBytes, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
         const auto held = lock(view.messages, kCannotTally);
         if (!held || !read_for_change(file, view.messages, read, kCannotTally))
@@ -526,7 +528,7 @@ Outcome Store::tally_run(const Learner& learner, bool kaki, const QStringList& a
 bool Store::read_for_change(QStringList& messages, RosterRead& roster)
 {
     const QString path = data_file(QString::fromLatin1(kLearnerListFile));
-    roster = parse_roster(read_text_file(path));
+    roster = parse_roster(read_text_file(path, kMaxLearnerListBytes));
     switch (roster.state) {
     case FileState::Ok:
     case FileState::Missing:
@@ -554,7 +556,7 @@ RosterView Store::read_roster()
 {
     const QString path = data_file(QString::fromLatin1(kLearnerListFile));
     RosterView view;
-    RosterRead read = parse_roster(read_text_file(path, LinkPolicy::inside(m_data)));
+    RosterRead read = parse_roster(read_text_file(path, kMaxLearnerListBytes, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
         const auto held =
             lock(view.messages, QStringLiteral("このままでは学習者をふやしたり消したりできません。"));

@@ -19,7 +19,8 @@ QString check(QByteArrayView data)
     const QString path = fuzz::work_file(QStringLiteral("k3siyou.dat"));
     fuzz::write_bytes(path, data);
 
-    const data::RosterRead read = data::parse_roster(data::read_text_file(path));
+    const data::RosterRead read =
+        data::parse_roster(data::read_text_file(path, data::kMaxLearnerListBytes));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
     if (read.state != data::FileState::Ok) {
@@ -40,7 +41,8 @@ QString check(QByteArrayView data)
         return {};
     }
     const QByteArray written = fuzz::read_bytes(path);
-    const QStringList back = data::parse_roster(data::read_text_file(path)).names;
+    const QStringList back =
+        data::parse_roster(data::read_text_file(path, data::kMaxLearnerListBytes)).names;
     if (back != names)
         return QStringLiteral("the written list reads back different: [%1] became [%2]")
             .arg(names.join(u'|'), back.join(u'|'));
