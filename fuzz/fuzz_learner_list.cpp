@@ -1,5 +1,7 @@
 // The learner list.
 // - Reading never changes the file; a list that is not read whole gives no names.
+// - A list read whole holds only names that some installation can have written: none
+//   longer than kMaxListedNameLength, none with a control character.
 // - A list that is read and written again over itself reads back to the same names in the
 //   same order (a name is never split, trimmed or lost), and writing those names once more
 //   gives the same bytes. When it cannot be written, the file stays as it was and a name
@@ -29,6 +31,14 @@ QString check(QByteArrayView data)
         return {};
     }
     const QStringList& names = read.names;
+    for (const QString& name : names) {
+        if (name.size() > data::kMaxListedNameLength)
+            return QStringLiteral("a name of %1 characters was listed").arg(name.size());
+        for (const QChar c : name)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+                return QStringLiteral("a name with the control character U+%1 was listed")
+                    .arg(c.unicode(), 4, 16, QChar(u'0'));
+    }
     const auto text = data::roster_text(names);
     if (!text || data::write_text_file(path, *text) != data::WriteError::None) {
         if (fuzz::read_bytes(path) != data)

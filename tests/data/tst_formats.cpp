@@ -455,6 +455,22 @@ void tst_formats::roster_counts_data()
     QTest::addRow("fewer names than the count") << " 3 \r\nたろう\r\n" << QStringList{} << false;
     QTest::addRow("count not a number") << "two\r\nたろう\r\n" << QStringList{} << false;
     QTest::addRow("negative count") << "-1\r\n" << QStringList{} << false;
+    // A line no installation wrote as a name: the file is not a learner list.
+    QTest::addRow("a line of 250 characters")
+        << " 2 \r\nたろう\r\n" + QString(250, u'あ') + "\r\n" << QStringList{} << false;
+    QTest::addRow("a quoted line of 250 characters")
+        << " 1 \r\n\"" + QString(250, u'a') + "\"\r\n" << QStringList{} << false;
+    QTest::addRow("a tab in a name") << " 2 \r\nた\tろう\r\nはなこ\r\n" << QStringList{} << false;
+    QTest::addRow("a NUL in a name") << QString(" 1 \r\nた") + QChar(0) + "ろう\r\n" << QStringList{} << false;
+    QTest::addRow("an escape character") << " 1 \r\n\x1b[2J\r\n" << QStringList{} << false;
+    // Names this program does not take but an older installation may have: listed, to be
+    // told about when chosen.
+    QTest::addRow("249 characters, too long here, not on Windows")
+        << " 1 \r\n" + QString(249, u'あ') + "\r\n" << QStringList{QString(249, u'あ')} << true;
+    QTest::addRow("characters Windows refuses in a file name")
+        << " 3 \r\nA/B\r\nく?\r\n<はな>\r\n" << QStringList{"A/B", "く?", "<はな>"} << true;
+    QTest::addRow("blanks at the ends, quoted") << " 1 \r\n\" たろう \"\r\n" << QStringList{" たろう "} << true;
+    QTest::addRow("the list's own name") << " 1 \r\nsiyou\r\n" << QStringList{"siyou"} << true;
 }
 
 void tst_formats::roster_counts()

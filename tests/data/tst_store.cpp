@@ -115,6 +115,9 @@ void tst_store::damaged_learner_list_is_kept_aside_data()
     QTest::addRow("count not a number") << int(Damage::Bytes) << sjis(" two \r\nたろう\r\nはなこ\r\n");
     QTest::addRow("negative count") << int(Damage::Bytes) << sjis("-2\r\nたろう\r\nはなこ\r\n");
     QTest::addRow("fewer names than its count") << int(Damage::Bytes) << sjis(" 3 \r\nたろう\r\nはなこ\r\n");
+    QTest::addRow("a line longer than any name")
+        << int(Damage::Bytes) << sjis(" 2 \r\nたろう\r\n" + QString(300, u'は') + "\r\n");
+    QTest::addRow("a control character in a name") << int(Damage::Bytes) << QByteArray(" 2 \r\nab\x01\r\nc\r\n");
     QTest::addRow("larger than a list can be, otherwise whole")
         << int(Damage::Bytes) << padded(sjis(" 1 \r\nたろう\r\n"), data::kMaxLearnerListBytes + 1);
     QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
