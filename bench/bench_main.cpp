@@ -14,6 +14,7 @@
 #include "bench/line_widget.h"
 #include "bench/support.h"
 #include "data/app_state.h"
+#include "data/cp932.h"
 #include "data/store.h"
 #include "platform/layout.h"
 #include "platform/plugins.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -559,6 +561,61 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
     }
 }
 
+// The learner list as the learner window reads it (Store::read_roster): 5,000 names, and a
+// list whose second name is one line of 200 MB, which comes back damaged and is moved aside.
+// The floor reads the same file whole with QFile.
+enum class ListWork { FiveThousand, HugeLine };
+
+void learner_list(benchmark::State& state, const std::string& name, ListWork work, bool program)
+{
+    QTemporaryDir dir;
+    data::Store store(dir.path(), dir.path());
+    const QString list = store.data_file(QString::fromLatin1(data::kLearnerListFile));
+    const auto put = [&] {
+        QFile f(list);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (work == ListWork::FiveThousand) {
+            QStringList names;
+            for (int i = 0; i < 5000; ++i)
+                names << QStringLiteral("がくしゅうしゃ%1").arg(i);
+            return f.write(*data::to_cp932(*data::roster_text(names))) > 0;
+        }
+        f.write(*data::to_cp932(QStringLiteral(" 2 \r\nたろう\r\n")));
+        f.write(QByteArray(200 * 1024 * 1024, 'a'));
+        return f.write("\r\n") == 2;
+    };
+    if (!put()) {
+        state.SkipWithError("the learner list could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bool ok = true;
+        if (program) {
+            const data::RosterView view = store.read_roster();
+            ok = work == ListWork::FiveThousand ? view.names.size() == 5000
+                                                : view.names.isEmpty() && view.messages.size() == 1;
+        } else {
+            QFile f(list);
+            ok = f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+        const auto end = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the learner list did not read as it should");
+            return;
+        }
+        record(state, name, bench::ms_between(start, end));
+        // The damaged list was moved aside: it goes back for the next round.
+        if (program && work == ListWork::HugeLine
+            && !QFile::rename(list + QStringLiteral(".old"), list)) {
+            state.SkipWithError("the list moved aside could not be put back");
+            return;
+        }
+    }
+}
+
 // --- memory -------------------------------------------------------------------------------
 
 void memory(benchmark::State& state)
@@ -578,7 +635,7 @@ void memory(benchmark::State& state)
 
 // --- the table ----------------------------------------------------------------------------
 
-enum class Goal { Ratio, Frame, None };
+enum class Goal { Ratio, Frame, Under, None };
 
 void print_row(const char* figure, const std::string& key, const char* unit, double unit_ms,
                Goal goal, double limit)
@@ -595,7 +652,7 @@ void print_row(const char* figure, const std::string& key, const char* unit, dou
     if (goal == Goal::Ratio) {
         std::snprintf(goal_text, sizeof goal_text, "<= %.1f x", limit);
         verdict = ratio <= limit ? "met" : "MISSED";
-    } else if (goal == Goal::Frame) {
+    } else if (goal == Goal::Frame || goal == Goal::Under) {
         std::snprintf(goal_text, sizeof goal_text, "<= %.1f ms", limit);
         verdict = program <= limit ? "met" : "MISSED";
     }
@@ -632,6 +689,8 @@ void print_table()
     print_row("problem set: write", "file/set_write", "us", 0.001, Goal::None, 0);
     print_row("results file, 100 records: read", "file/results_read", "us", 0.001, Goal::None, 0);
     print_row("results file, 100 records: write", "file/results_write", "us", 0.001, Goal::None, 0);
+    print_row("learner list, 5,000 names: read", "file/list_read", "ms", 1, Goal::None, 0);
+    print_row("learner list, a 200 MB line: found damaged", "file/list_huge_line", "ms", 1, Goal::Under, 100);
 
     const double road = g_values.count("memory/road_kb") ? g_values["memory/road_kb"] / 1024.0 : 0;
     const double start = g_values["startup/program/peak_kb"] / 1024.0;
@@ -705,6 +764,20 @@ void register_all()
             RegisterBenchmark(name.c_str(), [name, work, program](benchmark::State& s) {
                 files(s, name, work, program);
             })->UseManualTime()->Unit(benchmark::kMicrosecond);
+        }
+    }
+
+    const std::pair<const char*, ListWork> lists[] = {
+        {"file/list_read", ListWork::FiveThousand},
+        {"file/list_huge_line", ListWork::HugeLine},
+    };
+    for (const auto& [key, w] : lists) {
+        const ListWork work = w;
+        for (const bool program : {true, false}) {
+            const std::string name = std::string(key) + (program ? "/program" : "/floor");
+            RegisterBenchmark(name.c_str(), [name, work, program](benchmark::State& s) {
+                learner_list(s, name, work, program);
+            })->UseManualTime()->Iterations(work == ListWork::HugeLine ? 5 : 50)->Unit(benchmark::kMillisecond);
         }
     }
 
