@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +16,6 @@ namespace data {
 namespace {
 
 constexpr auto kLockFileName = "kanji3.lock";
-constexpr auto kUserFolderName = "kanji3";
 
 // How long a change waits for another copy of the program to finish its own, and after how
 // long a lock whose owner cannot be asked (another computer) counts as left behind.
@@ -80,11 +78,6 @@ QString write_error_message(WriteError error, const QString& named, const QStrin
     }
 }
 
-bool writable_folder(const QString& folder)
-{
-    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
-}
-
 bool remove_file(const QString& path)
 {
     struct stat st {};
@@ -99,7 +92,15 @@ bool remove_file(const QString& path)
 Store::Store(const QString& program_folder, const QString& user_data_root)
     : m_program(QDir::cleanPath(program_folder))
 {
-    choose_folder(user_data_root.isEmpty() ? default_user_data_root() : user_data_root);
+    // The first start's copy into the user's folder takes the data files, not the sets: the
+    // bundled sets are listed from the program folder beside the user's own.
+    const DataFolder chosen = choose_data_folder(m_program, user_data_root, [](QStringView name) {
+        return is_data_file(name) && !name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive);
+    });
+    m_data = chosen.folder;
+    m_writable = chosen.writable;
+    m_folder_problem = chosen.problem;
+    m_unwritable_message = chosen.message;
     if (!m_writable)
         return;
     // Writes killed before their rename left temporary files behind; no write of another
@@ -116,57 +117,7 @@ Store::~Store() = default;
 
 QString Store::default_user_data_root()
 {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-void Store::choose_folder(const QString& user_data_root)
-{
-    m_data = m_program;
-    m_writable = writable_folder(m_program);
-    if (m_writable)
-        return;
-    const QString folder = QDir(user_data_root).filePath(QString::fromLatin1(kUserFolderName));
-    if (!QFileInfo(folder).isDir())
-        seed(folder);
-    if (writable_folder(folder)) {
-        m_data = folder;
-        m_writable = true;
-    }
-}
-
-// Makes the user's data folder holding a copy of every data file of the program's folder.
-// The copies are made in a folder of their own, which is then renamed into place whole, so
-// that a start cut short, or two copies starting at once, never leave a half-seeded folder.
-bool Store::seed(const QString& folder) const
-{
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    QTemporaryDir staging(folder + QStringLiteral(".seed-XXXXXX"));
-    if (!staging.isValid())
-        return false;
-    const QDir program(m_program);
-    for (const QString& name : program.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!is_data_file(name) || name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive))
-            continue;
-        const QString source = program.filePath(name);
-        if (QFileInfo(source).isSymLink())
-            continue;
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        write_bytes_file(QDir(staging.path()).filePath(name), file.readAll());
-    }
-    // Readable and writable by the user alone, as a home folder's data should be.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner);
-    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(folder).constData()) != 0)
-        return false;  // another copy made it first: its folder is as good
-    staging.setAutoRemove(false);
-    return true;
+    return data::default_user_data_root();
 }
 
 QString Store::data_file(const QString& name) const
@@ -176,11 +127,7 @@ QString Store::data_file(const QString& name) const
 
 QString Store::unwritable_message() const
 {
-    return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r")
-        + QDir::toNativeSeparators(m_program) + u'\r'
-        + QDir::toNativeSeparators(
-              QDir(default_user_data_root()).filePath(QString::fromLatin1(kUserFolderName)))
-        + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。");
+    return m_unwritable_message;
 }
 
 bool Store::is_data_file(QStringView name)

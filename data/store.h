@@ -15,6 +15,7 @@
 // a symbolic link is never written through or replaced. Each operation returns the messages
 // to show the user, in Japanese, in order.
 
+#include "data/data_folder.h"
 #include "data/problem_set.h"
 #include "data/results.h"
 #include "data/roster.h"
@@ -93,8 +94,12 @@ public:
     const QString& data_folder() const { return m_data; }
     // The data files live apart from the program, in the user's data folder.
     bool separate() const { return m_data != m_program; }
-    // False when neither the program's folder nor the user's data folder can be written.
+    // False when neither the program's folder nor the user's data folder can be written, or
+    // there is no user's data folder, or the first copy into it failed: then the program
+    // folder's files are read and nothing is kept.
     bool writable() const { return m_writable; }
+    // Why nothing can be kept (None when writable).
+    FolderProblem folder_problem() const { return m_folder_problem; }
     QString data_file(const QString& name) const;
     // Said once at start-up when nothing can be kept.
     QString unwritable_message() const;
@@ -152,9 +157,7 @@ public:
 private:
     class Lock;
     std::unique_ptr<QLockFile> lock(QStringList& messages, const QString& what_happens);
-    void choose_folder(const QString& user_data_root);
     bool learner_usable(const Learner& learner, QStringList& messages) const;
-    bool seed(const QString& folder) const;
 
     // Reads a results file or the learner list for a change: a damaged file is moved aside
     // (told in `messages`); false when the change must not be made.
@@ -166,6 +169,8 @@ private:
     QString m_program;
     QString m_data;
     bool m_writable = true;
+    FolderProblem m_folder_problem = FolderProblem::None;
+    QString m_unwritable_message;
 };
 
 } // namespace data
