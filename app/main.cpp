@@ -11,9 +11,9 @@ int main(int argc, char* argv[])
     app::prepare_application(application);
     // The program's own folder is that of the executable, whatever folder it was started from.
     data::Store store(QCoreApplication::applicationDirPath());
-    app::load_shared_state(store);
+    const QStringList told = app::load_shared_state(store);
     Navigator navigator(store);
-    navigator.start();
+    navigator.start(told);
     app::after_first_frame();
     return application.exec();
 }

@@ -16,11 +16,12 @@
 
 Navigator::Navigator(data::Store& store, QObject* parent) : QObject(parent), m_store(store) {}
 
-void Navigator::start()
+void Navigator::start(const QStringList& told)
 {
     open_title();
     if (!m_store.writable())
         platform::message_box(m_current, m_store.unwritable_message(), QStringLiteral("もじるん"));
+    platform::show_messages(m_current, told, QStringLiteral("もじるん"));
 }
 
 void Navigator::replace(QWidget* next)

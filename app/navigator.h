@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QWidget;
@@ -22,9 +23,9 @@ class Navigator : public QObject {
 public:
     explicit Navigator(data::Store& store, QObject* parent = nullptr);
 
-    // The first window: the title screen, and the one-time word that nothing can be kept
-    // when neither the program's folder nor the user's data folder can be written.
-    void start();
+    // The first window: the title screen, the one-time word that nothing can be kept when
+    // there is no data folder that can be written, then `told` (what start-up has to say).
+    void start(const QStringList& told = {});
 
     void open_title();
     void open_drill();  // the writing or the reading drill, as kaki_mode says

@@ -58,13 +58,15 @@ void prepare_application(QApplication& application)
                                    {QString::fromLatin1(s.face), QString::fromLatin1(s.fallback)});
 }
 
-void load_shared_state(data::Store& store)
+QStringList load_shared_state(data::Store& store)
 {
     data::AppState& s = data::app_state();
     s.set_settings(store.read_settings());
-    s.use_records = data::read_records_flag();
+    const data::UserSettingsRead user = data::read_user_settings();
+    s.use_records = user.values.use_records;
     platform::set_sound_folder(store.program_folder());
     writing::aid_sources().model_file = writing::model_file_in(store.program_folder());
+    return user.message.isEmpty() ? QStringList() : QStringList{user.message};
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // Start-up: the application's settings that must come before its first window, the shared
 // state read from the settings, and the first window.
 
+#include <QStringList>
+
 class QApplication;
 
 namespace data { class Store; }
@@ -17,8 +19,9 @@ void set_application_attributes();
 void prepare_application(QApplication& application);
 // Reads the settings file and the per-user flag of the results table into the shared state,
 // and tells the sounds where their files are and the writing drill where its handwriting
-// model is (both in the program folder).
-void load_shared_state(data::Store& store);
+// model is (both in the program folder). Returns what to tell once the first window is open
+// (a damaged per-user settings file and the results table's setting lost with it).
+QStringList load_shared_state(data::Store& store);
 // Once the first window has painted its first frame: what start-up leaves until then (the
 // sounds, readied in their own thread).
 void after_first_frame();

@@ -1,11 +1,12 @@
 #pragma once
 // The settings kept across starts: the settings file "yomisettei.dat" (the problem folder
-// and the drills' typeface, one line in the text record form) and the per-user flag of the
-// results table.
+// and the drills' typeface, one line in the text record form) and the per-user settings
+// file (the flag of the results table and the writing drill's helps).
 
 #include "data/data_file.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace data {
 
@@ -36,20 +37,71 @@ SettingsRead parse_settings(const ReadResult& file);
 // nullopt when a text cannot be kept (a double quote, a line break, outside code page 932).
 std::optional<QString> settings_text(const Settings& settings);
 
-// The per-user flag "seiseki_siyou" (application "pikorinsoft", section "password"):
-// "True" or "False"; absent, or anything but "True" in any case, reads false.
-bool read_records_flag();
-void write_records_flag(bool on);
+// The per-user settings file, ~/.config/pikorinsoft.ini (QSettings, IniFormat, UserScope,
+// application "pikorinsoft"): the flag of the results table, "seiseki_siyou" in section
+// "password", and the writing drill's helps in section "kanjik", each "True" or "False".
+// The program writes four short keys, under 200 bytes; the file is this maker's, and other
+// programs of its may keep sections of their own there. 64 KiB is far above both.
+inline constexpr auto kUserSettingsApplication = "pikorinsoft";
+inline constexpr qint64 kMaxUserSettingsBytes = 64 * 1024;
 
-// The writing drill's two helps, kept per user beside the results flag (section "kanjik"):
-// "kakijyun_rensyu", the practice model in the stroke-order face (off unless "True"), and
-// "konpyuta", the computer's second look at what the child wrote (on unless "False").
+// The writing drill's two helps: "kakijyun_rensyu", the practice model in the stroke-order
+// face (off unless "True"), and "konpyuta", the computer's second look at what the child
+// wrote (on unless "False").
 struct WritingHelps {
     bool kakijyun_rensyu = false;
     bool konpyuta = true;
     bool operator==(const WritingHelps&) const = default;
 };
+
+struct UserSettings {
+    bool use_records = false;  // the results table: off unless "True"
+    WritingHelps helps;
+    bool operator==(const UserSettings&) const = default;
+};
+
+// How the file stood. Damaged: something else than a regular file in its place (a folder, a
+// FIFO, a link to one), a file that cannot be read or is larger than kMaxUserSettingsBytes,
+// or one that QSettings reads with a format error (a section header left open, a line of a
+// section without "=", NUL bytes). QSettings takes what keys it can out of such a file
+// ("[password" then "seiseki_siyou=True" still gives True), but what it passed over may be
+// the key that counts or the end of a line cut short: none of its values is trusted. A key
+// whose value is neither True nor False, in any case, is no damage: it reads as its default.
+// A link that leads nowhere is Missing: the first write makes the file it names.
+enum class UserSettingsState { Ok, Missing, Damaged };
+
+struct UserSettingsRead {
+    UserSettingsState state = UserSettingsState::Missing;
+    UserSettings values;  // the defaults unless the file was read whole
+    // To tell once, in Japanese: what became of a damaged file, that the results table's
+    // setting went with it and how to switch it on again; empty when there is nothing to say.
+    QString message;
+};
+
+// Where the file is.
+QString user_settings_path();
+
+// Reads the file at start-up. A damaged one is moved aside ("pikorinsoft.ini.old", …) and
+// its values are the defaults; when it cannot be moved, it is left as it is, and no write
+// replaces it.
+UserSettingsRead read_user_settings();
+
+// The values alone, as the file holds them now: the defaults when it is missing or damaged.
+// Nothing is moved or told (read_user_settings does that once at start-up).
+bool read_records_flag();
 WritingHelps read_writing_helps();
-void write_writing_helps(const WritingHelps& helps);
+
+struct UserSettingsWrite {
+    bool ok = true;  // the file holds the values
+    // What to tell, in Japanese: a damaged file kept aside before the write, and why the
+    // write failed.
+    QStringList messages;
+};
+
+// Writes the values, the other keys of the file staying as they are, and checks that they
+// reached the disk: QSettings' sync and status, then the file read back. A damaged file is
+// moved aside first, as read_user_settings would.
+UserSettingsWrite write_records_flag(bool on);
+UserSettingsWrite write_writing_helps(const WritingHelps& helps);
 
 } // namespace data

@@ -286,14 +286,14 @@ void frmhyosi::mnuonsiyou_click()
         return;
     data::app_state().use_records = true;
     set_records_controls();
-    data::write_records_flag(true);
+    platform::show_messages(this, data::write_records_flag(true).messages, QStringLiteral("成績表について"));
 }
 
 void frmhyosi::mnunosiyou_click()
 {
     data::app_state().use_records = false;
     set_records_controls();
-    data::write_records_flag(false);
+    platform::show_messages(this, data::write_records_flag(false).messages, QStringLiteral("成績表について"));
 }
 
 void frmhyosi::mnumondaihozon_click()

@@ -2,6 +2,7 @@
 
 #include "platform/layout.h"
 #include "platform/look.h"
+#include "platform/services.h"
 #include "widgets/picture_box.h"
 #include "writing/second_look.h"
 
@@ -55,7 +56,7 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
                                                  QStringLiteral("書き順でれんしゅう"), this,
                                                  [this](bool on) {
                                                      m_helps.kakijyun_rensyu = on;
-                                                     data::write_writing_helps(m_helps);
+                                                     keep_helps();
                                                  });
     mnukakijyun_rensyu->setCheckable(true);
     tools->addSeparator()->setObjectName(QStringLiteral("mnubar6"));
@@ -173,11 +174,16 @@ void DrillAids::show_stroke_order()
 void DrillAids::set_second_look(bool on)
 {
     m_helps.konpyuta = on;
-    data::write_writing_helps(m_helps);
+    keep_helps();
     if (!on) {
         m_second_look->forget();
         lblkonpyuta->clear();
     }
+}
+
+void DrillAids::keep_helps()
+{
+    platform::show_messages(m_area, data::write_writing_helps(m_helps).messages, QStringLiteral("もじるん"));
 }
 
 void DrillAids::update_items()

@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "app/startup.h"
 #include "data/app_state.h"
+#include "data/settings.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
 #include "records/frmkekka.h"
@@ -59,9 +60,9 @@ class tst_app : public QObject {
     // Start-up as the program makes it, on the test's folder.
     frmhyosi* start()
     {
-        app::load_shared_state(m_dir->store());
+        const QStringList told = app::load_shared_state(m_dir->store());
         m_nav = std::make_unique<Navigator>(m_dir->store());
-        m_nav->start();
+        m_nav->start(told);
         return shown_window<frmhyosi>();
     }
 
@@ -190,6 +191,39 @@ private slots:
         trigger(title, "mnufont");
         QCOMPARE(m_fake->messages.size(), 1);
         QVERIFY(!m_dir->exists(QStringLiteral("yomisettei.dat.old2")));
+    }
+
+    // The per-user settings file is damaged while the results table was on: the title screen
+    // opens with the table off and says so once, with how to switch it on again; the file is
+    // kept aside.
+    void damaged_user_settings_are_told_once()
+    {
+        const QByteArray damaged("[password\r\nseiseki_siyou=True\r\n");
+        const QString ini = data::user_settings_path();
+        m_dir->write(QDir(m_dir->path()).relativeFilePath(ini), damaged);
+        frmhyosi* title = start();
+        QVERIFY(title);
+        QVERIFY(!data::app_state().use_records);
+        QVERIFY(!child<QWidget>(title, "cmdseiseki")->isVisible());
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("設定のファイル「") + ini
+                     + QStringLiteral("」が読めませんでした。\r"
+                                      "このファイルは「pikorinsoft.ini.old」という名前でのこしてあります。\r"
+                                      "成績表を使うかどうかの設定も消えたので、成績表は使わないようになっています。\r"
+                                      "成績表を使うときは、はじめの画面のメニュー「成績表の使用について」から「使用する」をえらんでください。"));
+        QFile aside(ini + QStringLiteral(".old"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        // Back on the title screen later, and at the next start, nothing more is said.
+        click(title, "cmdmondai");
+        click(shown_window<frmmondai>(), "cmdcancel");
+        QVERIFY(shown_window<frmhyosi>());
+        m_nav.reset();
+        delete_all_windows();
+        QVERIFY(start());
+        QCOMPARE(m_fake->messages.size(), 1);
     }
 
     void start_up_says_once_that_nothing_can_be_kept()

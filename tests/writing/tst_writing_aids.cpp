@@ -8,6 +8,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_folder.h"
 #include "widgets/picture_box.h"
 #include "writing/drill_aids.h"
@@ -268,6 +269,34 @@ private slots:
         QVERIFY(item("mnukakijyun_rensyu")->isChecked());
         trigger(window, "mnukakijyun_rensyu");
         QCOMPARE(data::read_writing_helps().kakijyun_rensyu, false);
+    }
+
+    // The per-user settings file's folder cannot be written: a help switched on or off works
+    // for this run, and the child's parent is told that the choice is not kept.
+    void help_not_kept_is_told()
+    {
+        open();
+        const QString ini = data::user_settings_path();
+        const testing::ReadOnlyFolder read_only(QFileInfo(ini).absolutePath());
+        if (!read_only.held())
+            QSKIP("this file system lets the test process write every folder");
+        int switched = 0;
+        for (const char* name : {"mnukakijyun_rensyu", "mnukonpyuta"}) {
+            if (!item(name)->isEnabled())
+                continue;
+            const bool before = item(name)->isChecked();
+            trigger(window, name);
+            QCOMPARE(item(name)->isChecked(), !before);
+            ++switched;
+            QCOMPARE(fake->messages.size(), switched);
+            QCOMPARE(fake->messages.last().text,
+                     QStringLiteral("設定のファイル「") + ini
+                         + QStringLiteral("」に書きこめませんでした。\r"
+                                          "この設定は保存されていないので、つぎに起動したときは、もとの設定にもどります。"));
+        }
+        if (switched == 0)
+            QSKIP("neither help can be switched on this system (no stroke-order face, no recogniser)");
+        QVERIFY(!QFileInfo::exists(ini));
     }
 
     // Without the face both items are disabled, their tool tips saying why, and the model
