@@ -56,11 +56,15 @@ Navigator::Navigator(data::StoreWorker& worker, const data::Session& session,
 {
 }
 
-void Navigator::start()
+void Navigator::start(const data::Outcome& told)
 {
     open_title();
-    if (!m_worker.store().writable())
-        platform::message_box(m_current, platform::nothing_kept_text(m_worker.store().tried_folders()), kTitle);
+    const data::Store& store = m_worker.store();
+    if (!store.writable())
+        platform::message_box(
+            m_current, platform::nothing_kept_text(store.folder_problem(), store.program_folder(), store.user_folder()),
+            kTitle);
+    tell(told);
 }
 
 void Navigator::maintain()
@@ -156,9 +160,10 @@ void Navigator::open_title()
     });
     connect(title, &frmhyosi::choose_learner, this, [this, title] { open_learners(title); });
     connect(title, &frmhyosi::sound_chosen, this, [this](bool on) { m_session.sound_on = on; });
-    connect(title, &frmhyosi::records_chosen, this, [this](bool on) {
+    connect(title, &frmhyosi::records_chosen, this, [this, title](bool on) {
         m_session.use_records = on;
-        data::write_records_flag(on);
+        platform::show_messages(title, platform::told(data::write_records_flag(on)),
+                                QStringLiteral("成績表について"));
     });
     connect(title, &frmhyosi::typeface_chosen, this, [this](const platform::FontChoice& choice) {
         m_session.settings.font_name = choice.name;
@@ -197,7 +202,7 @@ void Navigator::keep_settings(const data::Settings& settings,
 
 void Navigator::keep_user_settings()
 {
-    data::write_writing_helps(m_session.helps);
+    tell(data::write_writing_helps(m_session.helps));
 }
 
 // ---- the learner window -------------------------------------------------------------------

@@ -37,9 +37,9 @@ public:
     Navigator(data::StoreWorker& worker, const data::Session& session,
               const writing::AidSources& aids, QObject* parent = nullptr);
 
-    // The first window: the title screen, and the one-time word that nothing can be kept
-    // when neither the program's folder nor the user's data folder can be written.
-    void start();
+    // The first window: the title screen, the one-time word that nothing can be kept when
+    // no data folder can be written, and what start-up had to say (`told`).
+    void start(const data::Outcome& told = {});
     // What start-up leaves until the first frame is drawn: temporary files of killed writes
     // removed, runs left pending by copies that ended recorded.
     void maintain();

@@ -57,12 +57,14 @@ void prepare_application(QApplication& application)
                                    {QString::fromLatin1(s.face), QString::fromLatin1(s.fallback)});
 }
 
-data::Session read_session(const data::Store& store)
+data::Session read_session(const data::Store& store, data::Outcome& told)
 {
     data::Session session;
     session.settings = store.read_settings();
-    session.use_records = data::read_records_flag();
-    session.helps = data::read_writing_helps();
+    const data::UserSettingsRead user = data::read_user_settings();
+    session.use_records = user.values.use_records;
+    session.helps = user.values.helps;
+    told = user.outcome;
     platform::set_sound_folder(store.program_folder());
     return session;
 }

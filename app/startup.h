@@ -22,8 +22,15 @@ void set_application_attributes();
 // Names, Japanese translations and the substitutes for the Windows typeface names.
 void prepare_application(QApplication& application);
 // The session as start-up finds it: the settings file, the per-user flag of the results
-// table and the writing drill's helps; the sounds are told where their files are.
-data::Session read_session(const data::Store& store);
+// table and the writing drill's helps; the sounds are told where their files are. What
+// became of a damaged per-user settings file goes into `told`, to be said once.
+data::Session read_session(const data::Store& store, data::Outcome& told);
+// The same where nothing is told at start (the benchmark, tests of other things).
+inline data::Session read_session(const data::Store& store)
+{
+    data::Outcome ignored;
+    return read_session(store, ignored);
+}
 // Where the writing drill finds its helps: the handwriting model in the program folder.
 writing::AidSources aid_sources(const data::Store& store);
 // Once the first window has painted its first frame, `then` runs, after the sounds are

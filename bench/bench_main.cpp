@@ -15,6 +15,7 @@
 #include "bench/alloc_count.h"
 #include "bench/line_widget.h"
 #include "bench/support.h"
+#include "data/cp932.h"
 #include "data/store.h"
 #include "data/store_worker.h"
 #include "data/tally.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -555,7 +557,9 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
                 ok = data::write_text_file(set_copy, *data::problem_set_text(loaded)) == data::WriteError::None;
                 break;
             case FileWork::ReadResults:
-                ok = data::parse_results(data::read_text_file(results)).records.size() == data::kMaxRecords;
+                ok = data::parse_results(data::read_text_file(results, data::kMaxResultsFileBytes))
+                         .records.size()
+                    == data::kMaxRecords;
                 break;
             case FileWork::WriteResults:
                 ok = data::write_text_file(results, data::results_text(hundred)) == data::WriteError::None;
@@ -578,6 +582,61 @@ void files(benchmark::State& state, const std::string& name, FileWork work, bool
             return;
         }
         record(state, name, bench::ms_between(start, end));
+    }
+}
+
+// The learner list as the learner window reads it (Store::read_roster): 5,000 names, and a
+// list whose second name is one line of 200 MB, which comes back damaged and is moved aside.
+// The floor reads the same file whole with QFile.
+enum class ListWork { FiveThousand, HugeLine };
+
+void learner_list(benchmark::State& state, const std::string& name, ListWork work, bool program)
+{
+    QTemporaryDir dir;
+    data::Store store(dir.path(), dir.path());
+    const QString list = store.data_file(QString::fromLatin1(data::kLearnerListFile));
+    const auto put = [&] {
+        QFile f(list);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (work == ListWork::FiveThousand) {
+            QStringList names;
+            for (int i = 0; i < 5000; ++i)
+                names << QStringLiteral("がくしゅうしゃ%1").arg(i);
+            return f.write(*data::to_cp932(*data::roster_text(names))) > 0;
+        }
+        f.write(*data::to_cp932(QStringLiteral(" 2 \r\nたろう\r\n")));
+        f.write(QByteArray(200 * 1024 * 1024, 'a'));
+        return f.write("\r\n") == 2;
+    };
+    if (!put()) {
+        state.SkipWithError("the learner list could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bool ok = true;
+        if (program) {
+            const data::RosterView view = store.read_roster();
+            ok = work == ListWork::FiveThousand ? view.names.size() == 5000
+                                                : view.names.isEmpty() && view.notes.size() == 1;
+        } else {
+            QFile f(list);
+            ok = f.open(QIODevice::ReadOnly);
+            benchmark::DoNotOptimize(f.readAll());
+        }
+        const auto end = Clock::now();
+        if (!ok) {
+            state.SkipWithError("the learner list did not read as it should");
+            return;
+        }
+        record(state, name, bench::ms_between(start, end));
+        // The damaged list was moved aside: it goes back for the next round.
+        if (program && work == ListWork::HugeLine
+            && !QFile::rename(list + QStringLiteral(".old"), list)) {
+            state.SkipWithError("the list moved aside could not be put back");
+            return;
+        }
     }
 }
 
@@ -771,7 +830,7 @@ void weak_kanji_opening(benchmark::State& state, const std::string& name)
 
 // --- the table ----------------------------------------------------------------------------
 
-enum class Goal { Ratio, Frame, None };
+enum class Goal { Ratio, Frame, Under, None };
 
 void print_row(const char* figure, const std::string& key, const char* unit, double unit_ms,
                Goal goal, double limit)
@@ -788,7 +847,7 @@ void print_row(const char* figure, const std::string& key, const char* unit, dou
     if (goal == Goal::Ratio) {
         std::snprintf(goal_text, sizeof goal_text, "<= %.1f x", limit);
         verdict = ratio <= limit ? "met" : "MISSED";
-    } else if (goal == Goal::Frame) {
+    } else if (goal == Goal::Frame || goal == Goal::Under) {
         std::snprintf(goal_text, sizeof goal_text, "<= %.1f ms", limit);
         verdict = program <= limit ? "met" : "MISSED";
     }
@@ -850,6 +909,8 @@ void print_table()
                                 : "The learner figures ran WITHOUT accessibility: this platform has no bridge on"
                                   " (offscreen has none; under X11 it needs an accessibility bus and"
                                   " QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1).");
+    print_row("learner list, 5,000 names: read", "file/list_read", "ms", 1, Goal::None, 0);
+    print_row("learner list, a 200 MB line: found damaged", "file/list_huge_line", "ms", 1, Goal::Under, 100);
 
     const double road = g_values.count("memory/road_kb") ? g_values["memory/road_kb"] / 1024.0 : 0;
     const double start = g_values["startup/program/peak_kb"] / 1024.0;
@@ -932,6 +993,19 @@ void register_all()
         ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("weak_kanji/open", [](benchmark::State& s) { weak_kanji_opening(s, "weak_kanji/open"); })
         ->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+    const std::pair<const char*, ListWork> lists[] = {
+        {"file/list_read", ListWork::FiveThousand},
+        {"file/list_huge_line", ListWork::HugeLine},
+    };
+    for (const auto& [key, w] : lists) {
+        const ListWork work = w;
+        for (const bool program : {true, false}) {
+            const std::string name = std::string(key) + (program ? "/program" : "/floor");
+            RegisterBenchmark(name.c_str(), [name, work, program](benchmark::State& s) {
+                learner_list(s, name, work, program);
+            })->UseManualTime()->Iterations(work == ListWork::HugeLine ? 5 : 50)->Unit(benchmark::kMillisecond);
+        }
+    }
 
     RegisterBenchmark("memory/road", memory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,11 +65,16 @@ bool write_all(int fd, const char* data, qsizetype size)
     return true;
 }
 
-bool read_all(int fd, QByteArray& out)
+// Reads to the end of the file, or until `out` holds more than `max_bytes` bytes (then one
+// byte more than the bound, never all of a file that keeps growing).
+bool read_at_most(int fd, QByteArray& out, qint64 max_bytes)
 {
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const qint64 room = max_bytes - out.size() + 1;
+        if (room <= 0)
+            return true;
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(room, qint64(sizeof buffer))));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -126,8 +133,9 @@ bool link_allowed(const QString& path, const LinkPolicy& links)
 
 } // namespace
 
-ReadResult read_text_file(const QString& path, const LinkPolicy& links)
+BytesRead read_bytes_file(const QString& path, qint64 max_bytes, const LinkPolicy& links)
 {
+    max_bytes = std::clamp<qint64>(max_bytes, 0, std::numeric_limits<qint64>::max() - 1);
     struct stat st {};
     if (::lstat(native(path).constData(), &st) != 0)
         return {errno == ENOENT ? ReadError::Missing : ReadError::Unreadable, {}};
@@ -143,10 +151,23 @@ ReadResult read_text_file(const QString& path, const LinkPolicy& links)
         return {errno == ELOOP ? ReadError::Link : ReadError::Unreadable, {}};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {ReadError::NotAFile, {}};
+    if (st.st_size > max_bytes)
+        return {ReadError::TooLarge, {}};
     QByteArray bytes;
-    if (!read_all(fd.get(), bytes))
+    bytes.reserve(qsizetype(st.st_size));
+    if (!read_at_most(fd.get(), bytes, max_bytes))
         return {ReadError::Unreadable, {}};
-    auto text = from_cp932(bytes);
+    if (bytes.size() > max_bytes)
+        return {ReadError::TooLarge, {}};
+    return {ReadError::None, bytes};
+}
+
+ReadResult read_text_file(const QString& path, qint64 max_bytes, const LinkPolicy& links)
+{
+    const BytesRead file = read_bytes_file(path, max_bytes, links);
+    if (!file)
+        return {file.error, {}};
+    auto text = from_cp932(file.bytes);
     if (!text)
         return {ReadError::NotCp932, {}};
     return {ReadError::None, *text};
@@ -170,6 +191,7 @@ FileState state_of(const ReadResult& read)
     case ReadError::NotAFile:
     case ReadError::Unreadable:
     case ReadError::NotCp932:
+    case ReadError::TooLarge:
         break;
     }
     return FileState::Damaged;

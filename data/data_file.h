@@ -9,11 +9,12 @@
 namespace data {
 
 // How a data file stands on disk, as its readers report it: read whole, not there (an empty
-// table or list), damaged (not code page 932, not in its layout, a folder or FIFO in its
-// place, unreadable), or a symbolic link that the program does not follow.
+// table or list), damaged (not code page 932, not in its layout, larger than its layout
+// allows, a folder or FIFO in its place, unreadable), or a symbolic link that the program
+// does not follow.
 enum class FileState { Ok, Missing, Damaged, Link };
 
-enum class ReadError { None, Missing, Link, NotAFile, Unreadable, NotCp932 };
+enum class ReadError { None, Missing, Link, NotAFile, Unreadable, NotCp932, TooLarge };
 
 struct ReadResult {
     ReadError error = ReadError::None;
@@ -32,8 +33,21 @@ struct LinkPolicy {
 };
 
 // Reads the file at `path` as code page 932 text. A folder, FIFO or device in the file's
-// place is NotAFile and is never opened (a FIFO would block the read).
-ReadResult read_text_file(const QString& path, const LinkPolicy& links = LinkPolicy::never());
+// place is NotAFile and is never opened (a FIFO would block the read). A file of more than
+// `max_bytes` bytes is TooLarge and is not read whole: its size is looked at before anything
+// is read, and no more than one byte past the bound is ever read (a file that grows
+// meanwhile). Each file's reader passes the bound of its layout (kMax...Bytes beside it).
+ReadResult read_text_file(const QString& path, qint64 max_bytes,
+                          const LinkPolicy& links = LinkPolicy::never());
+
+// The same read, of the bytes as they are, for the files that are not code page 932 text.
+struct BytesRead {
+    ReadError error = ReadError::None;
+    QByteArray bytes;
+    explicit operator bool() const { return error == ReadError::None; }
+};
+BytesRead read_bytes_file(const QString& path, qint64 max_bytes,
+                          const LinkPolicy& links = LinkPolicy::never());
 
 // True when a symbolic link stands at `path` (whatever it leads to).
 bool is_symlink(const QString& path);

@@ -37,10 +37,13 @@ enum class Change {
     ReadTally,
     ReadRoster,
     Maintain,
+    ReadUserSettings,  // the per-user settings file, read at start-up
+    KeepRecordsFlag,   // whether the results table is in use, kept in it
+    KeepHelps,         // the writing drill's helps, kept in it
 };
 
 // The kinds of file an outcome can be about.
-enum class FileKind { Settings, Results, Tally, Roster, ProblemSet, Pending, Folder, Lock };
+enum class FileKind { Settings, Results, Tally, Roster, ProblemSet, Pending, Folder, Lock, UserSettings };
 
 // One thing that happened to one file.
 enum class Event {

@@ -45,6 +45,8 @@ struct PendingRead {
 };
 
 inline constexpr auto kPendingSuffix = ".pending";
+// A few runs wait at a time; a thousand runs of a hundred answers each stay well within.
+inline constexpr qint64 kMaxPendingFileBytes = 4 * 1024 * 1024;
 
 // "kanji3." + `host` + ".pending", the host name kept to the letters, digits, '-' and '_'
 // that any file system holds.

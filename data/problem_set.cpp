@@ -6,7 +6,7 @@ namespace data {
 
 std::optional<ProblemSet> read_problem_set(const QString& path)
 {
-    const ReadResult file = read_text_file(path, LinkPolicy::any());
+    const ReadResult file = read_text_file(path, kMaxProblemSetBytes, LinkPolicy::any());
     if (!file)
         return std::nullopt;
     RecordReader reader(file.text);

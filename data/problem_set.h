@@ -16,6 +16,10 @@
 namespace data {
 
 inline constexpr int kProblemSlots = 10;
+// Ten short lines: the editor's longest problem (a sentence of ten characters, an answer of
+// two) takes 40 bytes, a full set under 500. 64 KiB leaves room for sets made elsewhere
+// with sentences a hundred times as long; a larger file is no problem set.
+inline constexpr qint64 kMaxProblemSetBytes = 64 * 1024;
 
 struct Problem {
     QString sentence;  // the span in kana

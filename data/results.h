@@ -19,6 +19,11 @@
 namespace data {
 
 inline constexpr int kMaxRecords = 100;
+// A record of a run takes about 60 bytes, a full table 6 KB. The name box of the results
+// window takes up to 32,767 characters, though: 100 records of the longest name (65,534
+// bytes in code page 932), the longest set name and the other fields take 6.6 MB, so 8 MiB
+// is never reached by a table that the program wrote.
+inline constexpr qint64 kMaxResultsFileBytes = 8 * 1024 * 1024;
 inline constexpr int kRecordFields = 5;
 inline constexpr auto kSharedResultsFile = "kanji23.dat";
 

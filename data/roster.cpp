@@ -8,6 +8,21 @@
 
 namespace data {
 
+namespace {
+
+bool is_control(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control;
+}
+
+// A field of the list that no installation can have written as a name.
+bool no_name_can_be(const QString& field)
+{
+    return field.size() > kMaxListedNameLength || std::any_of(field.begin(), field.end(), is_control);
+}
+
+} // namespace
+
 RosterRead parse_roster(const ReadResult& file)
 {
     if (!file)
@@ -19,7 +34,7 @@ RosterRead parse_roster(const ReadResult& file)
     RosterRead result{FileState::Ok, {}};
     while (!reader.at_end()) {
         const auto name = reader.text();
-        if (!name)
+        if (!name || no_name_can_be(*name))
             return {FileState::Damaged, {}};
         if (!name->isEmpty())
             result.names.append(*name);
@@ -68,7 +83,7 @@ std::optional<NameProblem> learner_name_fault(QStringView name)
     for (const QChar c : name) {
         if (kForbidden.contains(c))
             return NameProblem{NameFault::Forbidden, {}};
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
+        if (is_control(c))
             return NameProblem{NameFault::Invisible, {}};
     }
     const bool dots_or_blanks = std::all_of(name.begin(), name.end(), [](QChar c) {

@@ -2,18 +2,24 @@
 
 #include "data/text_record.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace data {
 namespace {
-constexpr auto kRecordsApp = "pikorinsoft";
 constexpr auto kRecordsKey = "password/seiseki_siyou";
 constexpr auto kStrokeOrderPracticeKey = "kanjik/kakijyun_rensyu";
 constexpr auto kSecondLookKey = "kanjik/konpyuta";
 
 QSettings user_settings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kRecordsApp));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kUserSettingsApplication));
 }
 
 // "True" or "False" in any case; anything else gives `otherwise`.
@@ -31,6 +37,95 @@ QString flag_text(bool on)
 {
     return on ? QStringLiteral("True") : QStringLiteral("False");
 }
+
+struct Parsed {
+    UserSettingsState state = UserSettingsState::Missing;
+    UserSettings values;
+};
+
+// What stands at `path`: Missing, Damaged, or Ok for a regular file to read (or a link to one).
+UserSettingsState look_at(const QString& path)
+{
+    struct stat st {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT ? UserSettingsState::Missing : UserSettingsState::Damaged;
+    if (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) != 0)
+        return errno == ENOENT ? UserSettingsState::Missing : UserSettingsState::Damaged;
+    return S_ISREG(st.st_mode) ? UserSettingsState::Ok : UserSettingsState::Damaged;
+}
+
+// Reads the file at `path`. Its bytes are read first, within the bound and never from a
+// FIFO, and QSettings parses a private copy of them: QSettings keeps one parse of each file
+// for the whole process and tells a format error only to the first object that parses it,
+// so a second look at an unchanged damaged file, or a look back at a file just written,
+// would be answered from memory. A copy under a name of its own is parsed from its bytes
+// every time, with its own status.
+Parsed parse_user_settings(const QString& path)
+{
+    const UserSettingsState standing = look_at(path);
+    if (standing != UserSettingsState::Ok)
+        return {standing, {}};
+    const BytesRead file = read_bytes_file(path, kMaxUserSettingsBytes, LinkPolicy::any());
+    if (file.error == ReadError::Missing)
+        return {};
+    if (!file)
+        return {UserSettingsState::Damaged, {}};
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    QFile out(copy);
+    // Without a temporary folder to copy into, the file itself is parsed.
+    const bool copied = dir.isValid() && out.open(QIODevice::WriteOnly)
+        && out.write(file.bytes) == file.bytes.size() && out.flush();
+    out.close();
+    const QSettings parsed(copied ? copy : path, QSettings::IniFormat);
+    const UserSettings defaults;
+    const UserSettings values{read_flag(parsed, kRecordsKey, defaults.use_records),
+                              {read_flag(parsed, kStrokeOrderPracticeKey, defaults.helps.kakijyun_rensyu),
+                               read_flag(parsed, kSecondLookKey, defaults.helps.konpyuta)}};
+    // Sections are parsed as they are first asked for: every key is, before the status counts.
+    parsed.allKeys();
+    if (parsed.status() != QSettings::NoError)
+        return {UserSettingsState::Damaged, {}};
+    return {UserSettingsState::Ok, values};
+}
+
+// Writes `values` (key, flag) over the file as it is now, and reads them back from the disk.
+Outcome write_flags(const QList<std::pair<const char*, bool>>& values, Change change)
+{
+    Outcome result;
+    result.change = change;
+    const QString path = user_settings_path();
+    // QSettings writes back only what it could read of a damaged file: it is kept aside first.
+    if (parse_user_settings(path).state == UserSettingsState::Damaged) {
+        const QString moved = move_aside(path);
+        if (moved.isEmpty()) {
+            result.fail({Event::Unmovable, FileKind::UserSettings, path});
+            return result;
+        }
+        result.note({Event::MovedAside, FileKind::UserSettings, path, moved});
+    }
+    QSettings settings = user_settings();
+    for (const auto& [key, on] : values)
+        settings.setValue(QString::fromLatin1(key), flag_text(on));
+    settings.sync();
+    bool ok = settings.status() == QSettings::NoError;
+    if (ok) {
+        const Parsed back = parse_user_settings(path);
+        const auto held = [&](const char* key) {
+            if (key == kRecordsKey)
+                return back.values.use_records;
+            return key == kStrokeOrderPracticeKey ? back.values.helps.kakijyun_rensyu : back.values.helps.konpyuta;
+        };
+        ok = back.state == UserSettingsState::Ok;
+        for (const auto& [key, on] : values)
+            ok = ok && held(key) == on;
+    }
+    if (!ok)
+        result.fail({Event::WriteFailed, FileKind::UserSettings, path});
+    return result;
+}
+
 } // namespace
 
 SettingsRead parse_settings(const ReadResult& file)
@@ -61,39 +156,51 @@ std::optional<QString> settings_text(const Settings& settings)
     return writer.contents();
 }
 
-bool read_records_flag()
+QString user_settings_path()
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope,
-                             QString::fromLatin1(kRecordsApp));
-    return settings.value(QString::fromLatin1(kRecordsKey), QStringLiteral("False"))
-               .toString()
-               .trimmed()
-               .compare(u"True", Qt::CaseInsensitive)
-        == 0;
+    // A QSettings object reads its file as it is made, and would hang on a FIFO in its place:
+    // the folder is asked of one made for a name that no file has.
+    const QSettings probe(QSettings::IniFormat, QSettings::UserScope,
+                          QStringLiteral(".kanji3-settings-folder"));
+    return QFileInfo(probe.fileName()).absolutePath() + u'/'
+        + QString::fromLatin1(kUserSettingsApplication) + QStringLiteral(".ini");
 }
 
-void write_records_flag(bool on)
+UserSettingsRead read_user_settings()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromLatin1(kRecordsApp));
-    settings.setValue(QString::fromLatin1(kRecordsKey),
-                      on ? QStringLiteral("True") : QStringLiteral("False"));
-    settings.sync();
+    const QString path = user_settings_path();
+    const Parsed parsed = parse_user_settings(path);
+    UserSettingsRead read{parsed.state, parsed.values, {}};
+    read.outcome.change = Change::ReadUserSettings;
+    if (parsed.state != UserSettingsState::Damaged)
+        return read;
+    const QString moved = move_aside(path);
+    if (moved.isEmpty())
+        read.outcome.fail({Event::Unmovable, FileKind::UserSettings, path});
+    else
+        read.outcome.note({Event::MovedAside, FileKind::UserSettings, path, moved});
+    return read;
+}
+
+bool read_records_flag()
+{
+    return parse_user_settings(user_settings_path()).values.use_records;
 }
 
 WritingHelps read_writing_helps()
 {
-    const QSettings settings = user_settings();
-    const WritingHelps defaults;
-    return {read_flag(settings, kStrokeOrderPracticeKey, defaults.kakijyun_rensyu),
-            read_flag(settings, kSecondLookKey, defaults.konpyuta)};
+    return parse_user_settings(user_settings_path()).values.helps;
 }
 
-void write_writing_helps(const WritingHelps& helps)
+Outcome write_records_flag(bool on)
 {
-    QSettings settings = user_settings();
-    settings.setValue(QString::fromLatin1(kStrokeOrderPracticeKey), flag_text(helps.kakijyun_rensyu));
-    settings.setValue(QString::fromLatin1(kSecondLookKey), flag_text(helps.konpyuta));
-    settings.sync();
+    return write_flags({{kRecordsKey, on}}, Change::KeepRecordsFlag);
+}
+
+Outcome write_writing_helps(const WritingHelps& helps)
+{
+    return write_flags({{kStrokeOrderPracticeKey, helps.kakijyun_rensyu}, {kSecondLookKey, helps.konpyuta}},
+                       Change::KeepHelps);
 }
 
 } // namespace data

@@ -22,7 +22,6 @@ namespace {
 constexpr auto kLockFileName = "kanji3.lock";
 // Guards the files of pending runs, which a copy writes while another holds the main lock.
 constexpr auto kPendingLockFileName = "kanji3.pending.lock";
-constexpr auto kUserFolderName = "kanji3";
 
 // A change first tries this long; past it, the window is told that the change waits.
 constexpr int kFirstTryMs = 200;
@@ -33,9 +32,28 @@ constexpr int kPatienceMs = FolderLock::kStaleMs + 20000;
 // The steps of a wait, between which an ending program is noticed.
 constexpr int kStepMs = 200;
 
-bool writable_folder(const QString& folder)
+// How much of each kind of file is read at most: a file larger than any the program writes
+// is damage, and is not read whole.
+qint64 bound_of(FileKind kind)
 {
-    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    switch (kind) {
+    case FileKind::Settings:
+        return kMaxSettingsFileBytes;
+    case FileKind::Results:
+        return kMaxResultsFileBytes;
+    case FileKind::Tally:
+        return kMaxTallyFileBytes;
+    case FileKind::Roster:
+        return kMaxLearnerListBytes;
+    case FileKind::Pending:
+        return kMaxPendingFileBytes;
+    case FileKind::ProblemSet:
+        return kMaxProblemSetBytes;
+    case FileKind::Folder:
+    case FileKind::Lock:
+        break;
+    }
+    return 0;
 }
 
 bool remove_file(const QString& path)
@@ -157,7 +175,7 @@ public:
     std::optional<Read> read(FileKind kind, const QString& file, Read (*parse)(const ReadResult&))
     {
         const QString path = m_store.data_file(file);
-        Read read = parse(read_text_file(path));
+        Read read = parse(read_text_file(path, bound_of(kind)));
         switch (read.state) {
         case FileState::Ok:
         case FileState::Missing:
@@ -221,75 +239,29 @@ Store::Store(const QString& program_folder, const QString& user_data_root, const
     : m_program(QDir::cleanPath(program_folder)),
       m_host(host.isEmpty() ? QSysInfo::machineHostName() : host)
 {
-    choose_folder(user_data_root.isEmpty() ? default_user_data_root() : user_data_root);
+    // The first start's copy into the user's folder takes the data files, not the sets (the
+    // bundled sets are listed from the program folder beside the user's own) nor the runs
+    // that this folder's copies left pending.
+    const DataFolder chosen = choose_data_folder(m_program, user_data_root, [](QStringView name) {
+        return is_data_file(name) && !name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive)
+            && !is_pending_file(name);
+    });
+    m_data = chosen.folder;
+    m_writable = chosen.writable;
+    m_folder_problem = chosen.problem;
+    m_user_folder = chosen.user_folder;
 }
 
 Store::~Store() = default;
 
 QString Store::default_user_data_root()
 {
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return xdg;
-    return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-void Store::choose_folder(const QString& user_data_root)
-{
-    m_data = m_program;
-    m_writable = writable_folder(m_program);
-    if (m_writable)
-        return;
-    const QString folder = QDir(user_data_root).filePath(QString::fromLatin1(kUserFolderName));
-    if (!QFileInfo(folder).isDir())
-        seed(folder);
-    if (writable_folder(folder)) {
-        m_data = folder;
-        m_writable = true;
-    }
-}
-
-// Makes the user's data folder holding a copy of every data file of the program's folder.
-// The copies are made in a folder of their own, which is then renamed into place whole, so
-// that a start cut short, or two copies starting at once, never leave a half-seeded folder.
-bool Store::seed(const QString& folder) const
-{
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    QTemporaryDir staging(folder + QStringLiteral(".seed-XXXXXX"));
-    if (!staging.isValid())
-        return false;
-    const QDir program(m_program);
-    for (const QString& name : program.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!is_data_file(name) || name.endsWith(QStringLiteral(".ka3"), Qt::CaseInsensitive)
-            || is_pending_file(name))
-            continue;
-        const QString source = program.filePath(name);
-        if (QFileInfo(source).isSymLink())
-            continue;
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        write_bytes_file(QDir(staging.path()).filePath(name), file.readAll());
-    }
-    // Readable and writable by the user alone, as a home folder's data should be.
-    QFile::setPermissions(staging.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                              | QFileDevice::ExeOwner);
-    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(folder).constData()) != 0)
-        return false;  // another copy made it first: its folder is as good
-    staging.setAutoRemove(false);
-    return true;
+    return data::default_user_data_root();
 }
 
 QString Store::data_file(const QString& name) const
 {
     return QDir(m_data).filePath(name);
-}
-
-QStringList Store::tried_folders() const
-{
-    return {m_program, QDir(default_user_data_root()).filePath(QString::fromLatin1(kUserFolderName))};
 }
 
 bool Store::is_data_file(QStringView name)
@@ -338,7 +310,8 @@ Outcome Store::maintain(const Wait& wait)
 Settings Store::read_settings() const
 {
     return parse_settings(
-               read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), LinkPolicy::inside(m_data)))
+               read_text_file(data_file(QString::fromLatin1(kSettingsFileName)), kMaxSettingsFileBytes,
+                              LinkPolicy::inside(m_data)))
         .settings;
 }
 
@@ -429,7 +402,7 @@ ResultsView Store::read_results(const Learner& learner, const Wait& wait)
     }
     const QString file = results_file_name(learner);
     const QString path = data_file(file);
-    ResultsRead read = parse_results(read_text_file(path, LinkPolicy::inside(m_data)));
+    ResultsRead read = parse_results(read_text_file(path, kMaxResultsFileBytes, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
         view.can_write = false;
         transaction(view, wait, [&](Transaction& t) {
@@ -690,7 +663,8 @@ TallyView Store::read_tally(const Learner& learner, const Wait& wait)
     if (!learner_usable(learner, view))
         return view;
     const QString file = tally_file_name(learner);
-    const TallyRead read = parse_tally(read_text_file(data_file(file), LinkPolicy::inside(m_data)));
+    const TallyRead read =
+        parse_tally(read_text_file(data_file(file), kMaxTallyFileBytes, LinkPolicy::inside(m_data)));
     if (read.state != FileState::Damaged) {
         view.entries = read.entries;
         return view;
@@ -710,7 +684,7 @@ RosterView Store::read_roster(const Wait& wait)
     view.change = Change::ReadRoster;
     const QString file = QString::fromLatin1(kLearnerListFile);
     const QString path = data_file(file);
-    RosterRead read = parse_roster(read_text_file(path, LinkPolicy::inside(m_data)));
+    RosterRead read = parse_roster(read_text_file(path, kMaxLearnerListBytes, LinkPolicy::inside(m_data)));
     if (read.state == FileState::Damaged) {
         view.can_write = false;
         transaction(view, wait, [&](Transaction& t) {

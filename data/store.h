@@ -18,6 +18,7 @@
 // The store is used from one thread at a time: the program runs its operations on a thread
 // of their own (StoreWorker), since a change may wait for the lock.
 
+#include "data/data_folder.h"
 #include "data/outcome.h"
 #include "data/pending.h"
 #include "data/problem_set.h"
@@ -108,11 +109,14 @@ public:
     const QString& data_folder() const { return m_data; }
     // The data files live apart from the program, in the user's data folder.
     bool separate() const { return m_data != m_program; }
-    // False when neither the program's folder nor the user's data folder can be written.
+    // False when neither the program's folder nor the user's data folder can be written, or
+    // there is no user's data folder, or the first copy into it failed: then the program
+    // folder's files are read and nothing is kept.
     bool writable() const { return m_writable; }
+    // Why nothing can be kept (None when writable), and the user's data folder looked for.
+    FolderProblem folder_problem() const { return m_folder_problem; }
+    const QString& user_folder() const { return m_user_folder; }
     QString data_file(const QString& name) const;
-    // The folders told of when nothing can be kept.
-    QStringList tried_folders() const;
 
     // What start-up leaves to a quiet moment: the temporary files of writes killed before
     // their rename are removed, and runs left pending by copies that ended are recorded.
@@ -176,8 +180,6 @@ private:
     void transaction(Outcome& outcome, const Wait& wait, Body&& body);
     std::unique_ptr<Lock> take_lock(const QString& name, Outcome& outcome, const Wait& wait,
                                     bool patient);
-    void choose_folder(const QString& user_data_root);
-    bool seed(const QString& folder) const;
     bool learner_usable(const Learner& learner, Outcome& outcome) const;
     // Appends `run` to its table as `t` reads it, and adds its answers to the tally.
     RecordOutcome apply_run(Transaction& t, const RunRecord& run);
@@ -190,7 +192,9 @@ private:
     QString m_program;
     QString m_data;
     QString m_host;
+    QString m_user_folder;
     bool m_writable = true;
+    FolderProblem m_folder_problem = FolderProblem::None;
 };
 
 } // namespace data

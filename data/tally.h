@@ -18,6 +18,10 @@
 namespace data {
 
 inline constexpr auto kSharedTallyFile = "kanji23.kan";
+// One line per answer ever asked, about 30 bytes: the 440 kanji of the first three years
+// and a family's own answers make a few thousand lines, under 100 KB. 4 MiB holds 40,000
+// answers of ten characters with every count at its largest.
+inline constexpr qint64 kMaxTallyFileBytes = 4 * 1024 * 1024;
 
 struct TallyEntry {
     QString answer;

@@ -13,7 +13,7 @@ QString check(QByteArrayView data)
 {
     const QString path = fuzz::work_file(QStringLiteral("kanji3.fuzz.pending"));
     fuzz::write_bytes(path, data);
-    const data::PendingRead read = data::parse_pending(data::read_text_file(path));
+    const data::PendingRead read = data::parse_pending(data::read_text_file(path, data::kMaxPendingFileBytes));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
     if (read.state != data::FileState::Ok) {
@@ -31,7 +31,7 @@ QString check(QByteArrayView data)
         return QStringLiteral("runs that were read cannot be written");
     if (data::write_text_file(path, *text) != data::WriteError::None)
         return QStringLiteral("writing runs that were read failed");
-    const data::PendingRead back = data::parse_pending(data::read_text_file(path));
+    const data::PendingRead back = data::parse_pending(data::read_text_file(path, data::kMaxPendingFileBytes));
     if (back.state != data::FileState::Ok || back.runs != read.runs)
         return QStringLiteral("written runs read back different");
     return {};

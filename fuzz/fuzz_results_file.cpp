@@ -15,7 +15,8 @@ QString check(QByteArrayView data)
     const QString path = fuzz::work_file(QStringLiteral("kanji23.dat"));
     fuzz::write_bytes(path, data);
 
-    const data::ResultsRead read = data::parse_results(data::read_text_file(path));
+    const data::ResultsRead read =
+        data::parse_results(data::read_text_file(path, data::kMaxResultsFileBytes));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
     if (read.state != data::FileState::Ok) {
@@ -35,7 +36,8 @@ QString check(QByteArrayView data)
     if (data::write_text_file(path, data::results_text(read.records)) != data::WriteError::None)
         return QStringLiteral("writing records that were read failed");
     const QByteArray written = fuzz::read_bytes(path);
-    const data::ResultsRead back = data::parse_results(data::read_text_file(path));
+    const data::ResultsRead back =
+        data::parse_results(data::read_text_file(path, data::kMaxResultsFileBytes));
     if (back.state != data::FileState::Ok || back.records != read.records)
         return QStringLiteral("the written file reads back different");
     if (data::write_text_file(path, data::results_text(back.records)) != data::WriteError::None

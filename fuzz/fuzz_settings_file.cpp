@@ -15,7 +15,8 @@ QString check(QByteArrayView data)
 {
     const QString path = fuzz::work_file(QString::fromLatin1(data::kSettingsFileName));
     fuzz::write_bytes(path, data);
-    const data::SettingsRead read = data::parse_settings(data::read_text_file(path));
+    const data::SettingsRead read =
+        data::parse_settings(data::read_text_file(path, data::kMaxSettingsFileBytes));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
     if (read.state != data::FileState::Ok) {
@@ -32,7 +33,8 @@ QString check(QByteArrayView data)
     }
     if (data::write_text_file(path, *text) != data::WriteError::None)
         return QStringLiteral("writing settings that were read failed");
-    const data::SettingsRead back = data::parse_settings(data::read_text_file(path));
+    const data::SettingsRead back =
+        data::parse_settings(data::read_text_file(path, data::kMaxSettingsFileBytes));
     if (back.state != data::FileState::Ok)
         return QStringLiteral("a stored settings file does not read");
     if (!(back.settings == read.settings))

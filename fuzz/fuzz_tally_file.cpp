@@ -35,7 +35,8 @@ QString check(QByteArrayView data)
     const QString path = fuzz::work_file(QStringLiteral("kanji23.kan"));
     fuzz::write_bytes(path, data);
 
-    const data::TallyRead read = data::parse_tally(data::read_text_file(path));
+    const data::TallyRead read =
+        data::parse_tally(data::read_text_file(path, data::kMaxTallyFileBytes));
     if (fuzz::read_bytes(path) != data)
         return QStringLiteral("reading changed the file");
     if (read.state != data::FileState::Ok) {
@@ -66,7 +67,8 @@ QString check(QByteArrayView data)
         return QStringLiteral("after a run, ") + fault;
     if (data::write_text_file(path, data::tally_text(counted)) != data::WriteError::None)
         return QStringLiteral("writing a counted tally failed");
-    const data::TallyRead back = data::parse_tally(data::read_text_file(path));
+    const data::TallyRead back =
+        data::parse_tally(data::read_text_file(path, data::kMaxTallyFileBytes));
     if (back.state != data::FileState::Ok || back.entries != counted)
         return QStringLiteral("a counted tally reads back different");
     return {};

@@ -66,6 +66,15 @@ printf '2\r\n"湖",1,2,0,0\r\n"池",1,0,0,0\r\n' | sjis > tally_file/more_missed
 printf '0\r\n' | sjis > pending_file/empty.pending
 printf '2\r\n"0123456789abcdef0123456789abcdef",#FALSE#,"","26/12/20","かく,01がっこう",7,#TRUE#,3,"湖","池","坂",1,"池"\r\n"fedcba9876543210fedcba9876543210",#TRUE#,"たろう","26/12/21","よむ,05たべもの",10,#FALSE#,1,"汽車",0\r\n' | sjis > pending_file/two.pending
 
+# Per-user settings files as QSettings writes them, one with another program's section, and
+# one with a section header left open.
+mkdir -p user_settings
+rm -f user_settings/*
+printf '[password]\nseiseki_siyou=True\n' > user_settings/records_on.ini
+printf '[kanjik]\nkakijyun_rensyu=True\nkonpyuta=False\n\n[password]\nseiseki_siyou=False\n' > user_settings/helps.ini
+printf '[General]\nlast=1\n\n[kanji2]\nfont=IPAGothic\n\n[password]\nseiseki_siyou=true\n' > user_settings/other_section.ini
+printf '[password\r\nseiseki_siyou=True\r\n' > user_settings/open_header.ini
+
 # Sound files: the starts of the two shipped ones (the reader takes a data chunk cut short).
 mkdir -p wave_file
 rm -f wave_file/*

@@ -38,9 +38,20 @@ QString named(const Note& note)
         return QStringLiteral("フォルダ") + quoted(QDir::toNativeSeparators(note.file));
     case FileKind::Lock:
         return quoted(note.file);
+    case FileKind::UserSettings:
+        return QStringLiteral("設定のファイル") + quoted(QDir::toNativeSeparators(note.file));
     }
     return quoted(note.file);
 }
+
+const QString kRecordsLost = QStringLiteral(
+    "成績表を使うかどうかの設定も消えたので、成績表は使わないようになっています。\r"
+    "成績表を使うときは、はじめの画面のメニュー「成績表の使用について」から「使用する」をえらんでください。");
+const QString kRecordsUnread = QStringLiteral(
+    "成績表を使うかどうかの設定が読めないので、成績表は使わないようになっています。\r"
+    "このファイルをなおすか、ほかの場所に移してから、もう一度起動してください。");
+const QString kUserSettingNotKept =
+    QStringLiteral("この設定は保存されていないので、つぎに起動したときは、もとの設定にもどります。");
 
 const QString kCannotRecord = QStringLiteral("このままでは成績を記録できません。");
 const QString kCannotChangeLearners = QStringLiteral("このままでは学習者をふやしたり消したりできません。");
@@ -74,6 +85,11 @@ QString consequence(Change change, FileKind kind)
         return QStringLiteral("設定は保存されていません。");
     case Change::SaveSet:
         return kSetKept;
+    case Change::ReadUserSettings:
+        return kRecordsUnread;
+    case Change::KeepRecordsFlag:
+    case Change::KeepHelps:
+        return kUserSettingNotKept;
     case Change::Maintain:
         break;
     }
@@ -119,7 +135,11 @@ QString sentence(const data::Outcome& outcome, const Note& note)
     }
     switch (note.event) {
     case Event::MovedAside: {
-        const QString after = afterwards(note.kind);
+        // The per-user settings kept aside take the results table's setting with them, unless
+        // that is what is being kept now.
+        const QString after = note.kind == FileKind::UserSettings
+            ? (change == Change::KeepRecordsFlag ? QString() : kRecordsLost)
+            : afterwards(note.kind);
         return named(note) + QStringLiteral("が読めませんでした。\rこのファイルは") + quoted(note.moved_to)
             + QStringLiteral("という名前でのこしてあります。") + (after.isEmpty() ? QString() : u'\r' + after);
     }
@@ -245,13 +265,27 @@ QString field_fault_text(const data::FieldProblem& problem)
     return {};
 }
 
-QString nothing_kept_text(const QStringList& folders)
+QString nothing_kept_text(data::FolderProblem problem, const QString& program_folder,
+                          const QString& user_folder)
 {
-    QStringList shown;
-    for (const QString& folder : folders)
-        shown << QDir::toNativeSeparators(folder);
-    return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r") + shown.join(u'\r')
-        + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。");
+    const QString nothing_kept = QStringLiteral("学習はできますが、成績や学習者、設定は記録されません。");
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(path); };
+    switch (problem) {
+    case data::FolderProblem::None:
+        break;
+    case data::FolderProblem::NotWritable:
+        return QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r") + shown(program_folder) + u'\r'
+            + shown(user_folder) + QStringLiteral("\r\r") + nothing_kept;
+    case data::FolderProblem::NoHome:
+        return QStringLiteral("成績や設定をしまうフォルダが決められません。\r"
+                              "このユーザーにはホームフォルダがありません。\r\r")
+            + nothing_kept + QStringLiteral("\r記録するには、ホームフォルダのあるユーザーで使ってください。");
+    case data::FolderProblem::SeedFailed:
+        return QStringLiteral("成績や設定をしまうフォルダを作れませんでした。\r") + shown(user_folder)
+            + QStringLiteral("\rディスクがいっぱいなのかもしれません。\r\r") + nothing_kept
+            + QStringLiteral("\rディスクの空きをふやしてから、もう一度起動してください。");
+    }
+    return {};
 }
 
 } // namespace platform

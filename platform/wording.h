@@ -3,6 +3,7 @@
 // operation's outcome as a sentence naming the file, what happened, what it means and, where
 // the user can do something, what to do.
 
+#include "data/data_folder.h"
 #include "data/outcome.h"
 #include "data/results.h"
 #include "data/roster.h"
@@ -20,9 +21,10 @@ QStringList told(const data::Outcome& outcome);
 QString name_fault_text(const data::NameProblem& problem);
 QString field_fault_text(const data::FieldProblem& problem);
 
-// Said once at start-up when neither the program's folder nor the user's data folder can be
-// written.
-QString nothing_kept_text(const QStringList& folders);
+// Said once at start-up when nothing can be kept: the reason, the folders it concerns, and
+// what to do.
+QString nothing_kept_text(data::FolderProblem problem, const QString& program_folder,
+                          const QString& user_folder);
 
 // Told when a problem set cannot be read, or cannot start a run.
 inline const QString kLoadErrorText = QStringLiteral("この問題は読み込めません。");

@@ -80,6 +80,8 @@ private:
     void show_stroke_order();
     void set_second_look(bool on);
     void update_items();
+    // Writes the helps to the per-user settings file; a failure is told.
+    void keep_helps();
 
     QLabel* m_answer;
     widgets::PictureBox* m_board;

@@ -3,6 +3,7 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
+#include "data/settings.h"
 #include "data/store_worker.h"
 #include "platform/wording.h"
 #include "problems/frmmondai.h"
@@ -61,8 +62,10 @@ class tst_app : public QObject {
     frmhyosi* start()
     {
         data::StoreWorker& worker = m_dir->worker();
-        m_nav = std::make_unique<Navigator>(worker, app::read_session(worker.store()), test_aid_sources());
-        m_nav->start();
+        data::Outcome told;
+        const data::Session session = app::read_session(worker.store(), told);
+        m_nav = std::make_unique<Navigator>(worker, session, test_aid_sources());
+        m_nav->start(told);
         return shown_window<frmhyosi>();
     }
 
@@ -205,6 +208,41 @@ private slots:
         QVERIFY(!m_dir->exists(QStringLiteral("yomisettei.dat.old2")));
     }
 
+    // The per-user settings file is damaged while the results table was on: the title screen
+    // opens with the table off and says so once, with how to switch it on again; the file is
+    // kept aside.
+    void damaged_user_settings_are_told_once()
+    {
+        const QByteArray damaged("[password\r\nseiseki_siyou=True\r\n");
+        const QString ini = data::user_settings_path();
+        m_dir->write(QDir(m_dir->path()).relativeFilePath(ini), damaged);
+        frmhyosi* title = start();
+        QVERIFY(title);
+        QVERIFY(!m_nav->session().use_records);
+        QVERIFY(!child<QWidget>(title, "cmdseiseki")->isVisible());
+        QCOMPARE(m_fake->messages.size(), 1);
+        QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("設定のファイル「") + ini
+                     + QStringLiteral("」が読めませんでした。\r"
+                                      "このファイルは「pikorinsoft.ini.old」という名前でのこしてあります。\r"
+                                      "成績表を使うかどうかの設定も消えたので、成績表は使わないようになっています。\r"
+                                      "成績表を使うときは、はじめの画面のメニュー「成績表の使用について」から「使用する」をえらんでください。"));
+        QFile aside(ini + QStringLiteral(".old"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        // Back on the title screen later, and at the next start, nothing more is said.
+        click(title, "cmdmondai");
+        settle();
+        click(shown_window<frmmondai>(), "cmdcancel");
+        settle();
+        QVERIFY(shown_window<frmhyosi>());
+        m_nav.reset();
+        delete_all_windows();
+        QVERIFY(start());
+        QCOMPARE(m_fake->messages.size(), 1);
+    }
+
     void start_up_says_once_that_nothing_can_be_kept()
     {
         const QString user_root = m_dir->subfolder(QStringLiteral(".local/share"));
@@ -219,8 +257,10 @@ private slots:
         QCOMPARE(shown_windows(), QWidgetList{title});
         QCOMPARE(::listed(title), QStringList{QStringLiteral("own.ka3")});
         QCOMPARE(m_fake->messages.size(), 1);
-        QCOMPARE(m_fake->messages[0].text, platform::nothing_kept_text(store.tried_folders()));
-        QVERIFY(m_fake->messages[0].text.contains(QDir::toNativeSeparators(m_dir->path())));
+        QCOMPARE(m_fake->messages[0].text,
+                 QStringLiteral("成績や設定をしまうフォルダに書きこめません。\r") + QDir::toNativeSeparators(m_dir->path())
+                     + u'\r' + QDir::toNativeSeparators(user_root + QStringLiteral("/kanji3"))
+                     + QStringLiteral("\r\r学習はできますが、成績や学習者、設定は記録されません。"));
         QCOMPARE(m_fake->messages[0].title, QStringLiteral("もじるん"));
         // Back on the title screen later, it is not said again.
         click(title, "cmdmondai");

@@ -3,9 +3,11 @@
 // results file as their readers take them.
 
 #include "data/cp932.h"
+#include "data/problem_set.h"
 #include "data/results.h"
 #include "data/roster.h"
 #include "data/settings.h"
+#include "data/tally.h"
 #include "data/text_record.h"
 #include "tests/support/test_folder.h"
 
@@ -44,6 +46,9 @@ private slots:
     void records_flag_round_trip();
     void writing_helps_data();
     void writing_helps();
+
+    void each_file_is_read_up_to_its_bound_data();
+    void each_file_is_read_up_to_its_bound();
 
     void roster_counts_data();
     void roster_counts();
@@ -365,6 +370,76 @@ void tst_formats::writing_helps()
     QVERIFY(data::read_records_flag());
 }
 
+namespace {
+
+enum class Kind { Settings, Results, Roster, Tally, Set };
+
+// Whether the file at `path`, taken as a file of `kind`, reads whole.
+bool reads_whole(Kind kind, const QString& path)
+{
+    switch (kind) {
+    case Kind::Settings:
+        return data::parse_settings(data::read_text_file(path, data::kMaxSettingsFileBytes)).state
+            == data::FileState::Ok;
+    case Kind::Results:
+        return data::parse_results(data::read_text_file(path, data::kMaxResultsFileBytes)).state
+            == data::FileState::Ok;
+    case Kind::Roster:
+        return data::parse_roster(data::read_text_file(path, data::kMaxLearnerListBytes)).state
+            == data::FileState::Ok;
+    case Kind::Tally:
+        return data::parse_tally(data::read_text_file(path, data::kMaxTallyFileBytes)).state
+            == data::FileState::Ok;
+    case Kind::Set:
+        return data::read_problem_set(path).has_value();
+    }
+    return false;
+}
+
+} // namespace
+
+void tst_formats::each_file_is_read_up_to_its_bound_data()
+{
+    QTest::addColumn<int>("kind");
+    // A file of the kind that reads whole: `head`, then `filler` up to the size, then `tail`.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("filler");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<qint64>("bound");
+    QString set = QStringLiteral("9\r\n");
+    for (int i = 0; i < 10; ++i)
+        set += QStringLiteral("\"みずうみでおよぐ\",\"湖\",1,4\r\n");
+    QTest::addRow("settings file") << int(Kind::Settings)
+                                   << sjis("\"/tmp\",\"IPAGothic\",#TRUE#,#FALSE#\r\n") << '\n'
+                                   << QByteArray() << data::kMaxSettingsFileBytes;
+    QTest::addRow("results file") << int(Kind::Results)
+                                  << sjis("1\r\n\"\"\r\n\"26/12/20\"\r\n\"３年\"\r\n\"かく,a\"\r\n\"70点\"\r\n")
+                                  << '\n' << QByteArray() << data::kMaxResultsFileBytes;
+    QTest::addRow("learner list") << int(Kind::Roster) << sjis(" 1 \r\nたろう\r\n") << '\n' << QByteArray()
+                                  << data::kMaxLearnerListBytes;
+    QTest::addRow("kanji tally") << int(Kind::Tally) << QByteArray("1\r\n\"") << 'a'
+                                 << QByteArray("\",1,0,0,0\r\n") << data::kMaxTallyFileBytes;
+    QTest::addRow("problem set") << int(Kind::Set) << sjis(set) << '\n' << QByteArray() << data::kMaxProblemSetBytes;
+}
+
+// A file of exactly its kind's bound is read; one byte more and it is not, whatever it holds.
+void tst_formats::each_file_is_read_up_to_its_bound()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, head);
+    QFETCH(char, filler);
+    QFETCH(QByteArray, tail);
+    QFETCH(qint64, bound);
+    TestFolder dir;
+    const QString path = dir.file("file");
+    for (const qint64 size : {bound, bound + 1}) {
+        dir.write("file", head + QByteArray(size - head.size() - tail.size(), filler) + tail);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QCOMPARE(reads_whole(Kind(kind), path), size == bound);
+    }
+    QCOMPARE(data::read_text_file(path, bound).error, data::ReadError::TooLarge);
+}
+
 void tst_formats::roster_counts_data()
 {
     QTest::addColumn<QString>("file");
@@ -379,6 +454,22 @@ void tst_formats::roster_counts_data()
     QTest::addRow("fewer names than the count") << " 3 \r\nたろう\r\n" << QStringList{} << false;
     QTest::addRow("count not a number") << "two\r\nたろう\r\n" << QStringList{} << false;
     QTest::addRow("negative count") << "-1\r\n" << QStringList{} << false;
+    // A line no installation wrote as a name: the file is not a learner list.
+    QTest::addRow("a line of 250 characters")
+        << " 2 \r\nたろう\r\n" + QString(250, u'あ') + "\r\n" << QStringList{} << false;
+    QTest::addRow("a quoted line of 250 characters")
+        << " 1 \r\n\"" + QString(250, u'a') + "\"\r\n" << QStringList{} << false;
+    QTest::addRow("a tab in a name") << " 2 \r\nた\tろう\r\nはなこ\r\n" << QStringList{} << false;
+    QTest::addRow("a NUL in a name") << QString(" 1 \r\nた") + QChar(0) + "ろう\r\n" << QStringList{} << false;
+    QTest::addRow("an escape character") << " 1 \r\n\x1b[2J\r\n" << QStringList{} << false;
+    // Names this program does not take but an older installation may have: listed, to be
+    // told about when chosen.
+    QTest::addRow("249 characters, too long here, not on Windows")
+        << " 1 \r\n" + QString(249, u'あ') + "\r\n" << QStringList{QString(249, u'あ')} << true;
+    QTest::addRow("characters Windows refuses in a file name")
+        << " 3 \r\nA/B\r\nく?\r\n<はな>\r\n" << QStringList{"A/B", "く?", "<はな>"} << true;
+    QTest::addRow("blanks at the ends, quoted") << " 1 \r\n\" たろう \"\r\n" << QStringList{" たろう "} << true;
+    QTest::addRow("the list's own name") << " 1 \r\nsiyou\r\n" << QStringList{"siyou"} << true;
 }
 
 void tst_formats::roster_counts()

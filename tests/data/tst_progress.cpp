@@ -19,7 +19,7 @@ data::ReadResult read_of(const QByteArray& bytes)
 {
     TestFolder dir;
     dir.write("k3たろう.kan", bytes);
-    return data::read_text_file(dir.file("k3たろう.kan"));
+    return data::read_text_file(dir.file("k3たろう.kan"), data::kMaxTallyFileBytes);
 }
 
 // A set file of `problems`: sentence, answer, position, length each.

@@ -32,6 +32,13 @@ QByteArray records_file(int count)
     return sjis(text);
 }
 
+// `bytes` followed by empty lines up to `size` bytes: a file that reads whole but for its size.
+QByteArray padded(const QByteArray& bytes, qint64 size)
+{
+    const qint64 room = size - bytes.size();
+    return bytes + QByteArray("\r\n").repeated(room / 2) + QByteArray(room % 2, ' ');
+}
+
 // What stands where a damaged file was: "file" (its bytes), "folder" or "fifo".
 enum class Damage { Bytes, Folder, Fifo };
 
@@ -80,6 +87,7 @@ private slots:
     void damaged_results_file_is_kept_aside_data();
     void damaged_results_file_is_kept_aside();
     void names_aside_are_never_taken();
+    void list_with_a_line_of_200_megabytes_is_kept_aside();
     void list_with_more_names_than_its_count_keeps_them();
     void names_in_their_file_form();
     void longest_learner_name_still_records();
@@ -112,6 +120,11 @@ void tst_store::damaged_learner_list_is_kept_aside_data()
     QTest::addRow("count not a number") << int(Damage::Bytes) << sjis(" two \r\nたろう\r\nはなこ\r\n");
     QTest::addRow("negative count") << int(Damage::Bytes) << sjis("-2\r\nたろう\r\nはなこ\r\n");
     QTest::addRow("fewer names than its count") << int(Damage::Bytes) << sjis(" 3 \r\nたろう\r\nはなこ\r\n");
+    QTest::addRow("a line longer than any name")
+        << int(Damage::Bytes) << sjis(" 2 \r\nたろう\r\n" + QString(300, u'は') + "\r\n");
+    QTest::addRow("a control character in a name") << int(Damage::Bytes) << QByteArray(" 2 \r\nab\x01\r\nc\r\n");
+    QTest::addRow("larger than a list can be, otherwise whole")
+        << int(Damage::Bytes) << padded(sjis(" 1 \r\nたろう\r\n"), data::kMaxLearnerListBytes + 1);
     QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
     QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
 }
@@ -151,6 +164,8 @@ void tst_store::damaged_results_file_is_kept_aside_data()
     QTest::addRow("lines after the last record") << int(Damage::Bytes) << records_file(1) + "\"extra\"\r\n";
     QTest::addRow("unclosed quote") << int(Damage::Bytes) << QByteArray("1\r\n\"a\r\n");
     QTest::addRow("not code page 932") << int(Damage::Bytes) << QByteArray("1\r\n\"\x80\"\r\n");
+    QTest::addRow("larger than a table can be, otherwise whole")
+        << int(Damage::Bytes) << padded(records_file(2), data::kMaxResultsFileBytes + 1);
     QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
     QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
 }
@@ -174,6 +189,30 @@ void tst_store::damaged_results_file_is_kept_aside()
     QCOMPARE(dir.read(kShared),
              sjis("1\r\n\"\"\r\n\"26/12/20\"\r\n\"１年\"\r\n\"かく,もんだい1\"\r\n\"70点\"\r\n"));
     expect_kept_aside(dir, kShared + ".old", Damage(damage), bytes);
+}
+
+// A list whose second name is one line of 200 MB is not read: it is larger than any list, so
+// it is moved aside whole as soon as it is looked at, and a new list can be started.
+void tst_store::list_with_a_line_of_200_megabytes_is_kept_aside()
+{
+    TestFolder dir;
+    const QByteArray start = sjis(" 2 \r\nたろう\r\n");
+    const qint64 size = 200 * 1024 * 1024;
+    dir.write(kList, start);
+    QVERIFY(QFile::resize(dir.file(kList), size));  // a hole, read back as NUL bytes
+
+    const data::RosterView read = dir.store().read_roster();
+    QVERIFY(read.names.isEmpty());
+    QVERIFY(read.can_write);
+    QCOMPARE(told(read).size(), 1);
+    QVERIFY2(told(read)[0].contains(QStringLiteral("「k3siyou.dat.old」")), qPrintable(told(read)[0]));
+    QVERIFY(!dir.exists(kList));
+    QFile aside(dir.file(kList + ".old"));
+    QCOMPARE(aside.size(), size);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.read(start.size()), start);
+    QCOMPARE(dir.store().add_learner(QStringLiteral("じろう")).kind, data::LearnerOutcome::Kind::Done);
+    QCOMPARE(dir.read(kList), sjis(" 1 \r\nじろう\r\n"));
 }
 
 void tst_store::names_aside_are_never_taken()
@@ -456,7 +495,7 @@ void tst_store::busy_lock_keeps_the_run_until_it_frees()
     QVERIFY(held);
     data::PendingRead kept_meanwhile;
     const data::Wait wait{[&] {
-                              kept_meanwhile = data::parse_pending(data::read_text_file(dir.file(kPendingFile)));
+                              kept_meanwhile = data::parse_pending(data::read_text_file(dir.file(kPendingFile), data::kMaxPendingFileBytes));
                               held.reset();
                           },
                           {}};
@@ -584,6 +623,9 @@ void tst_store::damaged_tally_is_kept_aside_data()
     QTest::addRow("fewer lines than its count") << int(Damage::Bytes) << sjis("2\r\n\"湖\",1,0,0,0\r\n");
     QTest::addRow("more missed than asked") << int(Damage::Bytes) << sjis("1\r\n\"湖\",1,2,0,0\r\n");
     QTest::addRow("not code page 932") << int(Damage::Bytes) << QByteArray("1\r\n\"\x80\",1,0,0,0\r\n");
+    QTest::addRow("larger than a tally can be, otherwise whole")
+        << int(Damage::Bytes)
+        << QByteArray("1\r\n\"") + QByteArray(data::kMaxTallyFileBytes - 14, 'a') + "\",1,0,0,0\r\n";
     QTest::addRow("a folder in its place") << int(Damage::Folder) << QByteArray();
     QTest::addRow("a FIFO in its place") << int(Damage::Fifo) << QByteArray();
 }

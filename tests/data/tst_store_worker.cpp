@@ -101,7 +101,7 @@ void tst_store_worker::ending_ends_the_wait_and_keeps_the_run()
     // The worker is gone, the lock still held: the run waits in the pending file.
     QVERIFY(!dir.exists("kanji23.dat"));
     const data::PendingRead pending =
-        data::parse_pending(data::read_text_file(dir.file("kanji3.koko.pending")));
+        data::parse_pending(data::read_text_file(dir.file("kanji3.koko.pending"), data::kMaxPendingFileBytes));
     QCOMPARE(pending.runs.size(), 1);
     QCOMPARE(pending.runs[0].run.study, QStringLiteral("かく,a"));
 }

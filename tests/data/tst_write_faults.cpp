@@ -15,7 +15,7 @@
 // byte come from the file size limit: the kernel refuses the byte at the limit, and a
 // child process (this executable re-run) that gets the signal for it is killed there. A
 // failing sync and a kill at the rename come from a small library preloaded into the test
-// (fault_shim.c), switched on by environment variables.
+// (fault_shim.cpp), switched on by environment variables.
 
 #include "app/navigator.h"
 #include "data/data_file.h"
@@ -158,7 +158,7 @@ QStringList others(const QString& folder, const QStringList& keep)
 
 bool g_can_mount = false;
 
-// The fault library (fault_shim.c) is preloaded by ctest: a failing sync, a kill at rename.
+// The fault library (fault_shim.cpp) is preloaded by ctest: a failing sync, a kill at rename.
 bool shim_loaded()
 {
     return ::dlsym(RTLD_DEFAULT, "kanji_fault_shim_loaded") != nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/navigator.h"
 #include "app/startup.h"
+#include "data/settings.h"
 #include "learners/frmsiyousya.h"
 #include "problems/frmmondai.h"
 #include "reading/frmkanjiy1.h"
@@ -178,6 +179,7 @@ private slots:
     void learner_window_opens_over_the_title_data();
     void learner_window_opens_over_the_title();
     void records_table_on_and_off();
+    void records_table_setting_not_kept_is_told();
     void font_dialog_rewrites_settings_data();
     void font_dialog_rewrites_settings();
     void hidden_credit_data();
@@ -624,6 +626,32 @@ void tst_title::records_table_on_and_off()
     QVERIFY(item_enabled(w, "mnuonsiyou"));
     // A new start reads the choice back.
     QVERIFY(!app::read_session(m_dir->restart()).use_records);
+}
+
+// The per-user settings file's folder cannot be written: switching the results table on or
+// off works for this start, and the parent is told that the choice is not kept.
+void tst_title::records_table_setting_not_kept_is_told()
+{
+    frmhyosi* w = open_title();
+    const QString ini = data::user_settings_path();
+    const ReadOnlyFolder read_only(QFileInfo(ini).absolutePath());
+    if (!read_only.held())
+        QSKIP("this file system lets the test process write every folder");
+    const QString not_kept = QStringLiteral("設定のファイル「") + ini
+        + QStringLiteral("」に書きこめませんでした。\r"
+                         "この設定は保存されていないので、つぎに起動したときは、もとの設定にもどります。");
+    m_fake->answers.enqueue(platform::Answer::Yes);
+    trigger(w, "mnuonsiyou");
+    QCOMPARE(m_fake->messages.size(), 2);
+    QCOMPARE(m_fake->messages[1].text, not_kept);
+    QCOMPARE(m_fake->messages[1].title, QStringLiteral("成績表について"));
+    QVERIFY(session().use_records);
+    QVERIFY(shown(w, "cmdseiseki"));
+    trigger(w, "mnunosiyou");
+    QCOMPARE(m_fake->messages.size(), 3);
+    QCOMPARE(m_fake->messages[2].text, not_kept);
+    QVERIFY(!session().use_records);
+    QVERIFY(!QFileInfo::exists(ini));
 }
 
 void tst_title::font_dialog_rewrites_settings_data()

@@ -11,6 +11,7 @@
 #include "tests/support/controls.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/test_folder.h"
 #include "title/frmhyosi.h"
 #include "widgets/picture_box.h"
@@ -367,6 +368,38 @@ private slots:
         QCOMPARE(item("mnukonpyuta")->isChecked(), !look_available);
         folder->settle();
         QCOMPARE(folder->read(QStringLiteral("yomisettei.dat")), settings_file);
+    }
+
+    // The per-user settings file's folder cannot be written: a help switched on or off works
+    // for this run, and the child's parent is told that the choice is not kept.
+    void help_not_kept_is_told()
+    {
+        QVERIFY(folder->store().save_problem_set(folder->file(QStringLiteral("set.ka3")), set).done);
+        Navigator navigator(folder->worker(), data::Session{}, sources);
+        navigator.start();
+        start_from_title();
+        QVERIFY(window);
+        const QString ini = data::user_settings_path();
+        const testing::ReadOnlyFolder read_only(QFileInfo(ini).absolutePath());
+        if (!read_only.held())
+            QSKIP("this file system lets the test process write every folder");
+        int switched = 0;
+        for (const char* name : {"mnukakijyun_rensyu", "mnukonpyuta"}) {
+            if (!item(name)->isEnabled())
+                continue;
+            const bool before = item(name)->isChecked();
+            trigger(window, name);
+            QCOMPARE(item(name)->isChecked(), !before);
+            ++switched;
+            QCOMPARE(fake->messages.size(), switched);
+            QCOMPARE(fake->messages.last().text,
+                     QStringLiteral("設定のファイル「") + ini
+                         + QStringLiteral("」に書きこめませんでした。\r"
+                                          "この設定は保存されていないので、つぎに起動したときは、もとの設定にもどります。"));
+        }
+        if (switched == 0)
+            QSKIP("neither help can be switched on this system (no stroke-order face, no recogniser)");
+        QVERIFY(!QFileInfo::exists(ini));
     }
 
     // Without the face both items are disabled, their tool tips saying why, and the model
