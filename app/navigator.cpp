@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 const QString kTitle = QStringLiteral("もじるん");
@@ -250,13 +252,29 @@ void Navigator::open_learners(frmhyosi* title)
 
 // ---- the drills -------------------------------------------------------------------------
 
+// What a drill's end does: the run is recorded and scored once, even when its end waits for
+// a message box to go and the child presses つぎ again meanwhile.
+std::function<void(const data::RunResult&)> Navigator::finisher(QWidget* drill)
+{
+    auto finished = std::make_shared<bool>(false);
+    const QPointer<QWidget> from(drill);
+    return [this, finished, from](const data::RunResult& result) {
+        if (*finished)
+            return;
+        *finished = true;
+        when_free([this, from, result] {
+            if (from && from == m_current)
+                finish_run(result);
+        });
+    };
+}
+
 void Navigator::open_drill(const data::RunPlan& plan)
 {
     if (plan.kind == data::DrillKind::Writing) {
         auto* drill = new frmkanjik(plan, {m_session.settings, m_session.sound_on, m_session.helps, m_aids});
         connect(drill, &frmkanjik::back_to_title, this, [this] { leave([this] { open_title(); }); });
-        connect(drill, &frmkanjik::finished, this,
-                [this](const data::RunResult& result) { leave([this, result] { finish_run(result); }); });
+        connect(drill, &frmkanjik::finished, this, finisher(drill));
         connect(drill, &frmkanjik::helps_changed, this, [this](const data::WritingHelps& helps) {
             m_session.helps = helps;
             keep_user_settings();
@@ -265,8 +283,7 @@ void Navigator::open_drill(const data::RunPlan& plan)
     } else {
         auto* drill = new frmkanjiy1(plan, m_session.settings);
         connect(drill, &frmkanjiy1::back_to_title, this, [this] { leave([this] { open_title(); }); });
-        connect(drill, &frmkanjiy1::finished, this,
-                [this](const data::RunResult& result) { leave([this, result] { finish_run(result); }); });
+        connect(drill, &frmkanjiy1::finished, this, finisher(drill));
         replace(drill);
     }
 }
@@ -418,16 +435,18 @@ void Navigator::practise(frmkekka* results, data::DrillKind kind, const QStringL
                 window->no_practice_problems();
                 return;
             }
-            start_when_free(data::RunPlan::practice_over(kind, problems));
+            const data::RunPlan plan = data::RunPlan::practice_over(kind, problems);
+            when_free([this, plan] { open_drill(plan); });
         });
 }
 
-// A run that the child asked for before a message box came up starts once it is gone.
-void Navigator::start_when_free(const data::RunPlan& plan)
+// What comes of a run's end or of an answer of the store's thread, not of a press, is never
+// dropped: while a message box or a system dialog runs its loop it waits until that is gone.
+void Navigator::when_free(const std::function<void()>& next)
 {
     if (!can_leave()) {
-        QTimer::singleShot(100, this, [this, plan] { start_when_free(plan); });
+        QTimer::singleShot(100, this, [this, next] { when_free(next); });
         return;
     }
-    leave([this, plan] { open_drill(plan); });
+    leave(next);
 }

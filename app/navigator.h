@@ -55,6 +55,7 @@ public:
 private:
     void open_title();
     void open_drill(const data::RunPlan& plan);
+    std::function<void(const data::RunResult&)> finisher(QWidget* drill);
     void open_editor();
     void open_score(const data::RunResult& result);
     void open_results();
@@ -62,7 +63,7 @@ private:
 
     void record(const data::RunResult& result);
     void practise(frmkekka* results, data::DrillKind kind, const QStringList& answers);
-    void start_when_free(const data::RunPlan& plan);
+    void when_free(const std::function<void()>& next);
     void keep_settings(const data::Settings& settings, std::function<void(const data::Outcome&)> then);
     void keep_user_settings();
     void tell_missing_folder(frmhyosi* title);

@@ -49,6 +49,8 @@ qint64 bound_of(FileKind kind)
         return kMaxPendingFileBytes;
     case FileKind::ProblemSet:
         return kMaxProblemSetBytes;
+    case FileKind::UserSettings:
+        return kMaxUserSettingsBytes;
     case FileKind::Folder:
     case FileKind::Lock:
         break;

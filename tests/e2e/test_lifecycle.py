@@ -194,9 +194,9 @@ def close_results(p, closer, k, faults):
     if not wait_bytes(p, "kanji23.dat", expected, faults, describe=describe_results):
         faults[-1] = "%s: kanji23.dat should hold %s; it holds %s" % (
             label, what, describe_results(p.read("kanji23.dat")))
-    if effect == ERASED:
-        faults.check(not os.path.exists(p.x.file("kanji23.kan")),
-                     "%s: the kanji tally kanji23.kan is still there" % label)
+    # The tally goes in the same change as the records, a moment after them.
+    if effect == ERASED and not wait_bytes(p, "kanji23.kan", None, faults):
+        faults[-1] = "%s: the kanji tally kanji23.kan is still there" % label
     answer_stray_message(p, faults, "after %s in the results window" % label)
     return expected
 
