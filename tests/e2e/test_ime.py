@@ -121,20 +121,12 @@ class ImeSession(unittest.TestCase):
         self.addCleanup(im.close)
         im.start()
         if self.window_manager:
-            self.start_openbox(app, im)
+            rc = os.path.join(app.x.tmp, "openbox-rc.xml")
+            with open(rc, "w") as f:
+                f.write(OPENBOX_RC)
+            app.x.start_wm("openbox", config_file=rc)
         app.start(tour.TITLE)
         return app
-
-    def start_openbox(self, app, im):
-        rc = os.path.join(app.x.tmp, "openbox-rc.xml")
-        with open(rc, "w") as f:
-            f.write(OPENBOX_RC)
-        im.spawn("openbox", "--sm-disable", "--config-file", rc)
-
-        def managed():
-            out = app.x.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-            return "window id" in out
-        ime.wait_until("openbox managing the screen", managed, 15)
 
     def focus(self, app, title):
         # Without a window manager nothing gives a newly shown window the keyboard focus,

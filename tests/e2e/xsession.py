@@ -5,6 +5,7 @@ the windows."""
 
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -13,6 +14,11 @@ import time
 
 TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match", "xwininfo", "xprop")
 WINDOW_MANAGERS = ("openbox",)
+
+
+def log_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace").splitlines()
 
 
 def missing_tools():
@@ -107,7 +113,11 @@ class XSession:
         self._keys = {}
         self.wm = None
         if wm:
-            self._start_wm(wm)
+            try:
+                self.start_wm(wm)
+            except BaseException:
+                self.close()
+                raise
 
     def client_env(self):
         return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
@@ -134,18 +144,32 @@ class XSession:
                 self.xvfb.wait()
         raise RuntimeError("no Xvfb display could be started")
 
-    def _start_wm(self, name):
+    def start_wm(self, name, config_file=None, timeout=15):
+        """Starts the window manager `name` (with `config_file` in place of its own settings)
+        and returns once it is ready to manage new windows. Openbox names its check window on
+        the root before it has gone through the windows already there, and a window mapped
+        during that pass may never be managed; its --startup command runs after the pass, and
+        here touches a file in the session's folder that is waited for."""
         assert name in WINDOW_MANAGERS, name
+        assert self.wm is None, "a window manager runs already"
+        ready = os.path.join(self.tmp, "%s.ready" % name)
+        args = [name, "--sm-disable", "--startup", "touch " + shlex.quote(ready)]
+        if config_file:
+            args += ["--config-file", config_file]
         self.wm_log = open(os.path.join(self.tmp, "%s.log" % name), "ab")
-        self.wm = subprocess.Popen(self.as_user + [name, "--sm-disable"], env=self.env,
-                                   stdout=self.wm_log, stderr=self.wm_log, stdin=subprocess.DEVNULL)
-        # A window manager names its check window on the root once it manages the screen.
-        deadline = time.monotonic() + 15
-        while "window id" not in self.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-            if self.wm.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("%s did not take over the screen (log in %s)"
-                                   % (name, self.wm_log.name))
-            time.sleep(0.05)
+        self.wm = subprocess.Popen(self.as_user + args, env=self.env, stdout=self.wm_log,
+                                   stderr=self.wm_log, stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(ready):
+            if self.wm.poll() is not None:
+                why = "ended with status %s before it was ready" % self.wm.returncode
+            elif time.monotonic() > deadline:
+                why = "not ready within %ss: its start-up command did not make %s" % (timeout, ready)
+            else:
+                time.sleep(0.02)
+                continue
+            raise RuntimeError("%s %s; its log %s ends:\n%s"
+                               % (name, why, self.wm_log.name, "\n".join(log_lines(self.wm_log.name)[-20:])))
 
     # The program -------------------------------------------------------------------------
 
