@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks    # noqa: E402
 import ink       # noqa: E402
 import layout    # noqa: E402
+import sessioncase  # noqa: E402
 import tour      # noqa: E402
 import xsession  # noqa: E402
 
@@ -43,12 +44,14 @@ def today_dates():
     return {time.strftime("%y/%m/%d", time.localtime(time.time() + d)) for d in (-300, 0, 300)}
 
 
-class Session(unittest.TestCase):
+class Session(sessioncase.SessionCase):
     size = (1024, 768)
 
     def open_app(self, size=None, prepare=None, expect=tour.TITLE):
-        app = tour.App(APP_DIR, size or self.size, wm=WM)
-        self.addCleanup(app.close)
+        app = tour.App(APP_DIR, size or self.size)
+        self.close_at_end(app.x)
+        if WM:
+            app.x.start_wm(WM)
         if prepare:
             prepare(app.x.app)
         app.start(expect)
@@ -571,6 +574,7 @@ if __name__ == "__main__":
         print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick x11-utils)"
               % ", ".join(missing))
         sys.exit(SKIP)
+    sessioncase.clear_logs()
     if WM is None:
         unittest.main(verbosity=2)
     if WM not in xsession.WINDOW_MANAGERS:

@@ -19,6 +19,7 @@ import checks    # noqa: E402
 import ime       # noqa: E402
 import ink       # noqa: E402
 import layout    # noqa: E402
+import sessioncase  # noqa: E402
 import test_e2e  # noqa: E402
 import tour      # noqa: E402
 import xsession  # noqa: E402
@@ -106,7 +107,7 @@ class TextBox:
             time.sleep(0.05)
 
 
-class ImeSession(unittest.TestCase):
+class ImeSession(sessioncase.SessionCase):
     size = (1024, 768)
     window_manager = False
 
@@ -116,7 +117,7 @@ class ImeSession(unittest.TestCase):
         except (OSError, KeyError) as e:
             self.skipTest("no unprivileged user to run the input method as: %s" % e)
         app = tour.App(APP_DIR, self.size, user)
-        self.addCleanup(app.close)
+        self.close_at_end(app.x)
         im = ime.Ibus(app.x)
         self.addCleanup(im.close)
         im.start()
@@ -291,4 +292,5 @@ if __name__ == "__main__":
     if why:
         print("SKIP: " + why)
         sys.exit(SKIP)
+    sessioncase.clear_logs()
     unittest.main(verbosity=2)

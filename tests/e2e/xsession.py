@@ -9,6 +9,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -77,7 +78,9 @@ class XSession:
     """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder.
     With `user` (uid, gid) the folder belongs to that user, and the X clients started here
     (the program, xdotool, import) run as that user; Xvfb runs as the caller. With `wm`
-    ("openbox") that window manager runs with its own default settings, frames included."""
+    ("openbox") that window manager runs with its own default settings, frames included.
+    The output of Xvfb, the window manager and the program goes to log files in the folder
+    (`logs`), which keep_logs() copies out before close() removes the folder."""
 
     def __init__(self, app_dir, size=(1024, 768), user=None, wm=None):
         self.size = size
@@ -89,6 +92,7 @@ class XSession:
         os.makedirs(os.path.join(self.home, ".local", "share"))
         self.runtime = os.path.join(self.tmp, "run")
         os.makedirs(self.runtime, mode=0o700)
+        self.logs = []
         self.as_user = []
         if user is not None:
             uid, gid = user
@@ -119,6 +123,14 @@ class XSession:
                 self.close()
                 raise
 
+    def open_log(self, name):
+        """A log file `name`.log in the session's folder, opened for appending; kept by
+        keep_logs()."""
+        path = os.path.join(self.tmp, name + ".log")
+        if path not in self.logs:
+            self.logs.append(path)
+        return open(path, "ab")
+
     def client_env(self):
         return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
 
@@ -129,9 +141,10 @@ class XSession:
             if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
                 continue
             w, h = self.size
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (w, h), "-noreset", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with self.open_log("xvfb") as log:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (w, h), "-noreset", "-nolisten", "tcp"],
+                    stdout=log, stderr=log, stdin=subprocess.DEVNULL)
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline:
                 if self.xvfb.poll() is not None:
@@ -156,7 +169,7 @@ class XSession:
         args = [name, "--sm-disable", "--startup", "touch " + shlex.quote(ready)]
         if config_file:
             args += ["--config-file", config_file]
-        self.wm_log = open(os.path.join(self.tmp, "%s.log" % name), "ab")
+        self.wm_log = self.open_log(name)
         self.wm = subprocess.Popen(self.as_user + args, env=self.env, stdout=self.wm_log,
                                    stderr=self.wm_log, stdin=subprocess.DEVNULL)
         deadline = time.monotonic() + timeout
@@ -174,7 +187,10 @@ class XSession:
     # The program -------------------------------------------------------------------------
 
     def start(self):
-        self.log = open(os.path.join(self.tmp, "program.log"), "ab")
+        assert not self.running(), "the program runs already"
+        if self.program is not None:
+            self.log.close()
+        self.log = self.open_log("program")
         self.program = subprocess.Popen(self.as_user + [os.path.join(self.app, "kanji3")], cwd=self.app,
                                         env=self.env, stdout=self.log, stderr=self.log)
         return self.program
@@ -216,6 +232,25 @@ class XSession:
                 self.xvfb.wait()
         if not keep_files:
             shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def keep_logs(self, folder, tail=40):
+        """Copies the session's logs, and the screens saved on a timeout, into `folder`, and
+        prints the last `tail` lines of each log to standard error."""
+        os.makedirs(folder, exist_ok=True)
+        sys.stderr.write("\n")
+        saved = [os.path.join(self.tmp, n) for n in sorted(os.listdir(self.tmp)) if n.endswith(".png")]
+        for path in self.logs + saved:
+            if not os.path.exists(path):
+                continue
+            kept = os.path.join(folder, os.path.basename(path))
+            shutil.copyfile(path, kept)
+            if path in self.logs:
+                lines = log_lines(path)
+                sys.stderr.write("---- %s: %s\n" % (kept, "last %d of %d lines" % (tail, len(lines))
+                                                     if len(lines) > tail else "%d lines" % len(lines)))
+                sys.stderr.write("".join(line + "\n" for line in lines[-tail:]))
+        sys.stderr.write("---- the logs of the session are kept in %s\n" % folder)
+        sys.stderr.flush()
 
     def read_bytes(self, name):
         with open(self.file(name), "rb") as f:
@@ -356,5 +391,6 @@ class XSession:
             if time.monotonic() > deadline:
                 path = os.path.join(self.tmp, "timeout.png")
                 screen.save_png(path)
-                raise Timeout("%s: not seen within %ss (screen in %s)" % (what, timeout, path))
+                raise Timeout("%s: not seen within %ss (the screen kept with the logs as %s)"
+                              % (what, timeout, os.path.basename(path)))
             time.sleep(0.05)
