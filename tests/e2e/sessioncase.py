@@ -1,5 +1,6 @@
-"""The end-to-end tests' base: each XSession a test opens is closed when the test ends, and
-the logs of a failed test's sessions are kept.
+"""The end-to-end tests' base: each XSession a test opens is closed when the test ends; a test
+fails when the program in it ended abnormally or wrote a sanitizer report, and the logs of a
+failed test's sessions are kept.
 
 The logs go to $KANJI_E2E_LOGS/<test>/ (ctest sets it to e2e-logs/<ctest test>/ in the build
 folder), else to kanji3-e2e-logs/ in the system's temporary folder; clear_logs() empties
@@ -41,7 +42,8 @@ class SessionCase(unittest.TestCase):
     def _close_session(self, x):
         try:
             x.stop_program()
-            if self._failed():
+            faults = x.program_faults()
+            if faults or self._failed():
                 name = self.id().split(".", 1)[-1]
                 folder = os.path.join(logs_root(), name)
                 n = 2
@@ -51,3 +53,5 @@ class SessionCase(unittest.TestCase):
                 x.keep_logs(folder)
         finally:
             x.close()
+        if faults:
+            self.fail("\n".join(faults))

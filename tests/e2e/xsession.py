@@ -15,6 +15,8 @@ import time
 
 TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match", "xwininfo", "xprop")
 WINDOW_MANAGERS = ("openbox",)
+# What the sanitizers write when they find a fault in the program.
+SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
 def log_lines(path):
@@ -112,6 +114,7 @@ class XSession:
             "QT_LOGGING_RULES": "qt.multimedia*=false",
         })
         self.program = None
+        self._ended = []
         self._keymap = None
         self._spare = []
         self._keys = {}
@@ -189,8 +192,10 @@ class XSession:
     def start(self):
         assert not self.running(), "the program runs already"
         if self.program is not None:
+            self._ended.append(self._ending())
             self.log.close()
         self.log = self.open_log("program")
+        self._stopped = self._killed = False
         self.program = subprocess.Popen(self.as_user + [os.path.join(self.app, "kanji3")], cwd=self.app,
                                         env=self.env, stdout=self.log, stderr=self.log)
         return self.program
@@ -203,12 +208,45 @@ class XSession:
 
     def stop_program(self):
         if self.running():
+            self._stopped = True
             self.program.terminate()
             try:
                 self.program.wait(5)
             except subprocess.TimeoutExpired:
+                self._killed = True
                 self.program.kill()
                 self.program.wait()
+
+    def _ending(self):
+        """What was wrong with how the program's latest run ended: None while it runs, and
+        for an exit with status 0 or an end on the SIGTERM of stop_program()."""
+        code = self.program.poll()
+        if code is None:
+            return None
+        if self._killed:
+            return "the program did not end within 5 s of SIGTERM and was killed"
+        if code > 0:
+            return "the program exited with status %d" % code
+        if code < 0 and not (self._stopped and code == -signal.SIGTERM):
+            return "the program was ended by %s" % signal.Signals(-code).name
+        return None
+
+    def program_faults(self):
+        """What went wrong with the program's runs in this session: an exit other than status
+        0 or the SIGTERM of stop_program(), and the first lines of each sanitizer report in
+        its log. Empty when all is well."""
+        faults = [f for f in self._ended if f]
+        if self.program is not None:
+            ending = self._ending()
+            if ending:
+                faults.append(ending)
+            lines = log_lines(self.log.name)
+            for i, line in enumerate(lines):
+                if any(m in line for m in SANITIZER_MARKERS):
+                    faults.append("a sanitizer report in %s:\n%s" % (
+                        os.path.basename(self.log.name), "\n".join(lines[i:i + 12])))
+                    break
+        return faults
 
     def close(self, keep_files=False):
         self.stop_program()
@@ -323,7 +361,8 @@ class XSession:
             if bool(ids) != gone:
                 return ids
             if not self.running():
-                raise AssertionError("the program ended while waiting for %r" % title)
+                raise AssertionError("the program ended (status %s) while waiting for %r"
+                                     % (self.program.returncode, title))
             time.sleep(0.05)
         raise Timeout("window %r %s within %ss" % (title, "still there" if gone else "not shown", timeout))
 
