@@ -8,11 +8,13 @@
 #                            input method (ibus with mozc), a window manager (openbox) to
 #                            type through and to frame the windows whose places are
 #                            checked, a private sound server to play the sounds into, the dictionaries and readers that check the bundled
-#                            problem sets, and clang with its sanitizer and libFuzzer runtimes
+#                            problem sets, and clang with its sanitizer and libFuzzer runtimes;
+#                            and the tools the tests call: fc-match (fontconfig), objdump
+#                            (binutils), useradd (passwd), xxd for the fuzzers' inputs
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
-#                            at the X server (--x11)
+#                            at the X server (--x11); free (procps) for the machine's line
 set -euo pipefail
 # Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libpulse-dev
@@ -24,10 +26,11 @@ case "${1:-}" in
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream
                ibus ibus-mozc dbus-daemon openbox pulseaudio pulseaudio-utils
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
-               clang libclang-rt-14-dev) ;;
+               clang libclang-rt-14-dev
+               fontconfig binutils passwd xxd) ;;
   --bench)
     packages+=(libbenchmark-dev xvfb x11-utils python3 dbus-daemon strace xtrace
-               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;
+               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev procps) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
