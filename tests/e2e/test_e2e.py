@@ -518,10 +518,16 @@ class Looks(Session):
             *keys,
         ], faults, "reading drill")
 
+        looked = set()
+
         def look(i, shown, shot):
-            if app.x.grab().rgb(rd.rect("lblmondai").right - 4, rd.rect("lblmondai").bottom - 4) == (255, 255, 255):
-                for fault in self.highlight_faults(app, shot, shown, writing=False):
-                    faults.append("reading drill %r: highlight %s" % (shown.text, fault))
+            # The first look, before the check, shows the problem's highlight; by the second,
+            # after the check, the result's second may be over and the next problem shown.
+            if i in looked:
+                return
+            looked.add(i)
+            for fault in self.highlight_faults(app, shot, shown, writing=False):
+                faults.append("reading drill %r: highlight %s" % (shown.text, fault))
 
         tour.run_reading(app, problems, lambda i, shown: "あ", look)
         shot = app.settled()
