@@ -180,7 +180,9 @@ class XSession:
             if self.wm.poll() is not None:
                 why = "ended with status %s before it was ready" % self.wm.returncode
             elif time.monotonic() > deadline:
-                why = "not ready within %ss: its start-up command did not make %s" % (timeout, ready)
+                named = "window id" in self.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+                why = "not ready within %ss: its start-up command did not make %s (its check window %s)" % (
+                    timeout, ready, "named on the root" if named else "not named yet")
             else:
                 time.sleep(0.02)
                 continue
