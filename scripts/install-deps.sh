@@ -11,13 +11,15 @@
 #                            accessibility bus with its Python binding (AT-SPI) to press
 #                            buttons as assistive tools do, the dictionaries and readers that
 #                            check the bundled problem sets, clang with its sanitizer and
-#                            libFuzzer runtimes, and libfaketime (faketime), which skews the
-#                            wall clocks of the copies that the lock's process tests run as
-#                            on computers of their own
+#                            libFuzzer runtimes, libfaketime (faketime), which skews the wall
+#                            clocks of the copies that the lock's process tests run as on
+#                            computers of their own, and the tools the tests call: fc-match
+#                            (fontconfig), objdump (binutils), useradd (passwd), xxd for the
+#                            fuzzers' inputs
 #   install-deps.sh --bench  that, plus what the benchmarks need (scripts/bench.sh): Google
 #                            Benchmark; an X server; the Xlib, XTest and XDamage headers,
 #                            Python, D-Bus and the tracers (strace, xtrace) for the benchmark
-#                            at the X server (--x11)
+#                            at the X server (--x11); free (procps) for the machine's line
 set -euo pipefail
 # Qt Charts (for the chart's plugin) needs the Qt OpenGL module's CMake files to be found.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libpulse-dev
@@ -30,10 +32,11 @@ case "${1:-}" in
                ibus ibus-mozc dbus-daemon openbox pulseaudio pulseaudio-utils
                kanjidic-xml mecab mecab-ipadic-utf8 kakasi
                clang libclang-rt-14-dev faketime
-               at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
+               at-spi2-core gir1.2-atspi-2.0 python3-gi
+               fontconfig binutils passwd xxd) ;;
   --bench)
     packages+=(libbenchmark-dev xvfb x11-utils python3 dbus-daemon strace xtrace
-               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev) ;;
+               libx11-dev libxext-dev libxtst-dev libxfixes-dev libxdamage-dev procps) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -146,6 +146,9 @@ def tour_at(app_dir, size, out, wm=None):
         shot("16_missed_once_more")
         tour.run_reading(app, problems, lambda i, shown: shown.span, count=4)
         shot("17_missed_score")
+    except BaseException:
+        app.x.keep_logs(os.path.join(out, "logs_" + tag))
+        raise
     finally:
         app.close()
     return taken

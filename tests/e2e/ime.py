@@ -82,7 +82,7 @@ class Ibus:
     def __init__(self, x):
         self.x = x
         self.bus = os.path.join(x.runtime, "bus")
-        self.log = open(os.path.join(x.tmp, "ime.log"), "ab")
+        self.log = x.open_log("ime")
         self.env = x.env
         self.env.update({
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + self.bus,

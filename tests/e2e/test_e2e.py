@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import checks    # noqa: E402
 import ink       # noqa: E402
 import layout    # noqa: E402
+import sessioncase  # noqa: E402
 import tour      # noqa: E402
 import xsession  # noqa: E402
 
@@ -43,12 +44,14 @@ def today_dates():
     return {time.strftime("%y/%m/%d", time.localtime(time.time() + d)) for d in (-300, 0, 300)}
 
 
-class Session(unittest.TestCase):
+class Session(sessioncase.SessionCase):
     size = (1024, 768)
 
     def open_app(self, size=None, prepare=None, expect=tour.TITLE):
-        app = tour.App(APP_DIR, size or self.size, wm=WM)
-        self.addCleanup(app.close)
+        app = tour.App(APP_DIR, size or self.size)
+        self.close_at_end(app.x)
+        if WM:
+            app.x.start_wm(WM)
         if prepare:
             prepare(app.x.app)
         app.start(expect)
@@ -515,10 +518,16 @@ class Looks(Session):
             *keys,
         ], faults, "reading drill")
 
+        looked = set()
+
         def look(i, shown, shot):
-            if app.x.grab().rgb(rd.rect("lblmondai").right - 4, rd.rect("lblmondai").bottom - 4) == (255, 255, 255):
-                for fault in self.highlight_faults(app, shot, shown, writing=False):
-                    faults.append("reading drill %r: highlight %s" % (shown.text, fault))
+            # The first look, before the check, shows the problem's highlight; by the second,
+            # after the check, the result's second may be over and the next problem shown.
+            if i in looked:
+                return
+            looked.add(i)
+            for fault in self.highlight_faults(app, shot, shown, writing=False):
+                faults.append("reading drill %r: highlight %s" % (shown.text, fault))
 
         tour.run_reading(app, problems, lambda i, shown: "あ", look)
         shot = app.settled()
@@ -571,6 +580,7 @@ if __name__ == "__main__":
         print("SKIP: the end-to-end tests need %s (apt-get install xvfb xdotool imagemagick x11-utils)"
               % ", ".join(missing))
         sys.exit(SKIP)
+    sessioncase.clear_logs()
     if WM is None:
         unittest.main(verbosity=2)
     if WM not in xsession.WINDOW_MANAGERS:

@@ -19,6 +19,7 @@ import checks    # noqa: E402
 import ime       # noqa: E402
 import ink       # noqa: E402
 import layout    # noqa: E402
+import sessioncase  # noqa: E402
 import test_e2e  # noqa: E402
 import tour      # noqa: E402
 import xsession  # noqa: E402
@@ -106,7 +107,7 @@ class TextBox:
             time.sleep(0.05)
 
 
-class ImeSession(unittest.TestCase):
+class ImeSession(sessioncase.SessionCase):
     size = (1024, 768)
     window_manager = False
 
@@ -116,25 +117,17 @@ class ImeSession(unittest.TestCase):
         except (OSError, KeyError) as e:
             self.skipTest("no unprivileged user to run the input method as: %s" % e)
         app = tour.App(APP_DIR, self.size, user)
-        self.addCleanup(app.close)
+        self.close_at_end(app.x)
         im = ime.Ibus(app.x)
         self.addCleanup(im.close)
         im.start()
         if self.window_manager:
-            self.start_openbox(app, im)
+            rc = os.path.join(app.x.tmp, "openbox-rc.xml")
+            with open(rc, "w") as f:
+                f.write(OPENBOX_RC)
+            app.x.start_wm("openbox", config_file=rc)
         app.start(tour.TITLE)
         return app
-
-    def start_openbox(self, app, im):
-        rc = os.path.join(app.x.tmp, "openbox-rc.xml")
-        with open(rc, "w") as f:
-            f.write(OPENBOX_RC)
-        im.spawn("openbox", "--sm-disable", "--config-file", rc)
-
-        def managed():
-            out = app.x.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
-            return "window id" in out
-        ime.wait_until("openbox managing the screen", managed, 15)
 
     def focus(self, app, title):
         # Without a window manager nothing gives a newly shown window the keyboard focus,
@@ -299,4 +292,5 @@ if __name__ == "__main__":
     if why:
         print("SKIP: " + why)
         sys.exit(SKIP)
+    sessioncase.clear_logs()
     unittest.main(verbosity=2)

@@ -5,14 +5,23 @@ the windows."""
 
 import os
 import re
+import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
 TOOLS = ("Xvfb", "xdotool", "import", "convert", "fc-match", "xwininfo", "xprop")
 WINDOW_MANAGERS = ("openbox",)
+# What the sanitizers write when they find a fault in the program.
+SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+def log_lines(path):
+    with open(path, "rb") as f:
+        return f.read().decode(errors="replace").splitlines()
 
 
 def missing_tools():
@@ -71,7 +80,9 @@ class XSession:
     """Xvfb at `size` with the program copied from `app_dir` into a fresh temporary folder.
     With `user` (uid, gid) the folder belongs to that user, and the X clients started here
     (the program, xdotool, import) run as that user; Xvfb runs as the caller. With `wm`
-    ("openbox") that window manager runs with its own default settings, frames included."""
+    ("openbox") that window manager runs with its own default settings, frames included.
+    The output of Xvfb, the window manager and the program goes to log files in the folder
+    (`logs`), which keep_logs() copies out before close() removes the folder."""
 
     def __init__(self, app_dir, size=(1024, 768), user=None, wm=None):
         self.size = size
@@ -83,6 +94,7 @@ class XSession:
         os.makedirs(os.path.join(self.home, ".local", "share"))
         self.runtime = os.path.join(self.tmp, "run")
         os.makedirs(self.runtime, mode=0o700)
+        self.logs = []
         self.as_user = []
         if user is not None:
             uid, gid = user
@@ -102,12 +114,25 @@ class XSession:
             "QT_LOGGING_RULES": "qt.multimedia*=false",
         })
         self.program = None
+        self._ended = []
         self._keymap = None
         self._spare = []
         self._keys = {}
         self.wm = None
         if wm:
-            self._start_wm(wm)
+            try:
+                self.start_wm(wm)
+            except BaseException:
+                self.close()
+                raise
+
+    def open_log(self, name):
+        """A log file `name`.log in the session's folder, opened for appending; kept by
+        keep_logs()."""
+        path = os.path.join(self.tmp, name + ".log")
+        if path not in self.logs:
+            self.logs.append(path)
+        return open(path, "ab")
 
     def client_env(self):
         return {"DISPLAY": self.display, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
@@ -119,9 +144,10 @@ class XSession:
             if os.path.exists("/tmp/.X%d-lock" % n) or os.path.exists("/tmp/.X11-unix/X%d" % n):
                 continue
             w, h = self.size
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (w, h), "-noreset", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            with self.open_log("xvfb") as log:
+                self.xvfb = subprocess.Popen(
+                    ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (w, h), "-noreset", "-nolisten", "tcp"],
+                    stdout=log, stderr=log, stdin=subprocess.DEVNULL)
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline:
                 if self.xvfb.poll() is not None:
@@ -134,23 +160,44 @@ class XSession:
                 self.xvfb.wait()
         raise RuntimeError("no Xvfb display could be started")
 
-    def _start_wm(self, name):
+    def start_wm(self, name, config_file=None, timeout=15):
+        """Starts the window manager `name` (with `config_file` in place of its own settings)
+        and returns once it is ready to manage new windows. Openbox names its check window on
+        the root before it has gone through the windows already there, and a window mapped
+        during that pass may never be managed; its --startup command runs after the pass, and
+        here touches a file in the session's folder that is waited for."""
         assert name in WINDOW_MANAGERS, name
-        self.wm_log = open(os.path.join(self.tmp, "%s.log" % name), "ab")
-        self.wm = subprocess.Popen(self.as_user + [name, "--sm-disable"], env=self.env,
-                                   stdout=self.wm_log, stderr=self.wm_log, stdin=subprocess.DEVNULL)
-        # A window manager names its check window on the root once it manages the screen.
-        deadline = time.monotonic() + 15
-        while "window id" not in self.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
-            if self.wm.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("%s did not take over the screen (log in %s)"
-                                   % (name, self.wm_log.name))
-            time.sleep(0.05)
+        assert self.wm is None, "a window manager runs already"
+        ready = os.path.join(self.tmp, "%s.ready" % name)
+        args = [name, "--sm-disable", "--startup", "touch " + shlex.quote(ready)]
+        if config_file:
+            args += ["--config-file", config_file]
+        self.wm_log = self.open_log(name)
+        self.wm = subprocess.Popen(self.as_user + args, env=self.env, stdout=self.wm_log,
+                                   stderr=self.wm_log, stdin=subprocess.DEVNULL)
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(ready):
+            if self.wm.poll() is not None:
+                why = "ended with status %s before it was ready" % self.wm.returncode
+            elif time.monotonic() > deadline:
+                named = "window id" in self.client("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+                why = "not ready within %ss: its start-up command did not make %s (its check window %s)" % (
+                    timeout, ready, "named on the root" if named else "not named yet")
+            else:
+                time.sleep(0.02)
+                continue
+            raise RuntimeError("%s %s; its log %s ends:\n%s"
+                               % (name, why, self.wm_log.name, "\n".join(log_lines(self.wm_log.name)[-20:])))
 
     # The program -------------------------------------------------------------------------
 
     def start(self):
-        self.log = open(os.path.join(self.tmp, "program.log"), "ab")
+        assert not self.running(), "the program runs already"
+        if self.program is not None:
+            self._ended.append(self._ending())
+            self.log.close()
+        self.log = self.open_log("program")
+        self._stopped = self._killed = False
         self.program = subprocess.Popen(self.as_user + [os.path.join(self.app, "kanji3")], cwd=self.app,
                                         env=self.env, stdout=self.log, stderr=self.log)
         return self.program
@@ -163,12 +210,45 @@ class XSession:
 
     def stop_program(self):
         if self.running():
+            self._stopped = True
             self.program.terminate()
             try:
                 self.program.wait(5)
             except subprocess.TimeoutExpired:
+                self._killed = True
                 self.program.kill()
                 self.program.wait()
+
+    def _ending(self):
+        """What was wrong with how the program's latest run ended: None while it runs, and
+        for an exit with status 0 or an end on the SIGTERM of stop_program()."""
+        code = self.program.poll()
+        if code is None:
+            return None
+        if self._killed:
+            return "the program did not end within 5 s of SIGTERM and was killed"
+        if code > 0:
+            return "the program exited with status %d" % code
+        if code < 0 and not (self._stopped and code == -signal.SIGTERM):
+            return "the program was ended by %s" % signal.Signals(-code).name
+        return None
+
+    def program_faults(self):
+        """What went wrong with the program's runs in this session: an exit other than status
+        0 or the SIGTERM of stop_program(), and the first lines of each sanitizer report in
+        its log. Empty when all is well."""
+        faults = [f for f in self._ended if f]
+        if self.program is not None:
+            ending = self._ending()
+            if ending:
+                faults.append(ending)
+            lines = log_lines(self.log.name)
+            for i, line in enumerate(lines):
+                if any(m in line for m in SANITIZER_MARKERS):
+                    faults.append("a sanitizer report in %s:\n%s" % (
+                        os.path.basename(self.log.name), "\n".join(lines[i:i + 12])))
+                    break
+        return faults
 
     def close(self, keep_files=False):
         self.stop_program()
@@ -192,6 +272,25 @@ class XSession:
                 self.xvfb.wait()
         if not keep_files:
             shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def keep_logs(self, folder, tail=40):
+        """Copies the session's logs, and the screens saved on a timeout, into `folder`, and
+        prints the last `tail` lines of each log to standard error."""
+        os.makedirs(folder, exist_ok=True)
+        sys.stderr.write("\n")
+        saved = [os.path.join(self.tmp, n) for n in sorted(os.listdir(self.tmp)) if n.endswith(".png")]
+        for path in self.logs + saved:
+            if not os.path.exists(path):
+                continue
+            kept = os.path.join(folder, os.path.basename(path))
+            shutil.copyfile(path, kept)
+            if path in self.logs:
+                lines = log_lines(path)
+                sys.stderr.write("---- %s: %s\n" % (kept, "last %d of %d lines" % (tail, len(lines))
+                                                     if len(lines) > tail else "%d lines" % len(lines)))
+                sys.stderr.write("".join(line + "\n" for line in lines[-tail:]))
+        sys.stderr.write("---- the logs of the session are kept in %s\n" % folder)
+        sys.stderr.flush()
 
     def read_bytes(self, name):
         with open(self.file(name), "rb") as f:
@@ -264,7 +363,8 @@ class XSession:
             if bool(ids) != gone:
                 return ids
             if not self.running():
-                raise AssertionError("the program ended while waiting for %r" % title)
+                raise AssertionError("the program ended (status %s) while waiting for %r"
+                                     % (self.program.returncode, title))
             time.sleep(0.05)
         raise Timeout("window %r %s within %ss" % (title, "still there" if gone else "not shown", timeout))
 
@@ -332,5 +432,6 @@ class XSession:
             if time.monotonic() > deadline:
                 path = os.path.join(self.tmp, "timeout.png")
                 screen.save_png(path)
-                raise Timeout("%s: not seen within %ss (screen in %s)" % (what, timeout, path))
+                raise Timeout("%s: not seen within %ss (the screen kept with the logs as %s)"
+                              % (what, timeout, os.path.basename(path)))
             time.sleep(0.05)
