@@ -82,6 +82,9 @@ PendingRead parse_pending(const ReadResult& file)
         pending.id = *id;
         pending.run = {*named ? Learner(*learner) : std::nullopt, *date, *study, int(*score), *kaki,
                        *asked, *missed};
+        // A text that runs over a double quote (an unquoted field) could not be written back.
+        if (!keepable(pending.run) || text_fault(pending.id) != TextFault::None)
+            return {FileState::Damaged, {}};
         runs.append(pending);
     }
     if (!reader.at_end())

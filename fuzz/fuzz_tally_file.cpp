@@ -2,11 +2,14 @@
 // - Reading never changes the file; a read that is not Ok gives no entries; an Ok read gives
 //   answers the file can keep, each once, never more missed than asked.
 // - The reader is strict: a file that reads is exactly what the writer writes for what was
-//   read, byte for byte.
+//   read, character for character. (Byte for byte but for the characters that code page 932
+//   holds under two codes, the NEC-selected IBM extensions, which the writer writes in their
+//   IBM form.)
 // - Counting a run keeps those rules, and what it gives is written and read back unchanged.
 
 #include "fuzz/fuzz_target.h"
 
+#include "data/cp932.h"
 #include "data/tally.h"
 #include "data/text_record.h"
 
@@ -49,7 +52,9 @@ QString check(QByteArrayView data)
             return fault;
         if (data::write_text_file(path, data::tally_text(read.entries)) != data::WriteError::None)
             return QStringLiteral("writing entries that were read failed");
-        if (fuzz::read_bytes(path) != data)
+        const auto written = data::from_cp932(fuzz::read_bytes(path));
+        const auto given = data::from_cp932(QByteArray(data.data(), data.size()));
+        if (!written || !given || *written != *given)
             return QStringLiteral("the file read is not what the writer writes for it");
     }
 
