@@ -69,7 +69,9 @@ Parsed parse_user_settings(const QString& path)
     const BytesRead file = read_bytes_file(path, kMaxUserSettingsBytes, LinkPolicy::any());
     if (file.error == ReadError::Missing)
         return {};
-    if (!file)
+    // A NUL byte belongs in no line of a text file; QSettings takes it into a key that it
+    // then cannot write back.
+    if (!file || file.bytes.contains('\0'))
         return {UserSettingsState::Damaged, {}};
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.ini"));
