@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -86,8 +88,12 @@ Parsed parse_user_settings(const QString& path)
                               {read_flag(parsed, kStrokeOrderPracticeKey, defaults.helps.kakijyun_rensyu),
                                read_flag(parsed, kSecondLookKey, defaults.helps.konpyuta)}};
     // Sections are parsed as they are first asked for: every key is, before the status counts.
-    parsed.allKeys();
-    if (parsed.status() != QSettings::NoError)
+    // A key without a name ("=value") is no setting, and QSettings cannot write one back in a
+    // section whose name holds a slash.
+    const QStringList keys = parsed.allKeys();
+    const bool nameless = std::any_of(keys.begin(), keys.end(),
+                                      [](const QString& key) { return key.isEmpty() || key.endsWith(u'/'); });
+    if (parsed.status() != QSettings::NoError || nameless)
         return {UserSettingsState::Damaged, {}};
     return {UserSettingsState::Ok, values};
 }
