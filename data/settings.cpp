@@ -6,10 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-
-#include <algorithm>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
