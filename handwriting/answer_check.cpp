@@ -1,20 +1,11 @@
 #include "handwriting/answer_check.h"
 
+#include "handwriting/script.h"
 #include "handwriting/split.h"
 
 namespace handwriting {
 
 namespace {
-
-// The answer's characters as code points, so that a character outside the Basic
-// Multilingual Plane counts as one.
-QStringList characters_of(const QString& text)
-{
-    QStringList out;
-    for (char32_t c : text.toUcs4())
-        out.append(QString::fromUcs4(&c, 1));
-    return out;
-}
 
 bool has_points(const Strokes& strokes)
 {
