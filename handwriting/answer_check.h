@@ -32,10 +32,10 @@ struct CharacterCheck {
 
 // The area each character is recognised in.
 enum class RecognitionBox {
-    Area,           // the part of the board it was written in
-    SquareArea,     // the smallest square holding that part, the part in its middle
+    Area,           // the area of the board it was written in
+    SquareArea,     // the smallest square holding that area, the area in its middle
     AroundStrokes,  // a square centred on the strokes' bounding box, a quarter of its
-                    // larger side left free on each side, at least as large as the part's
+                    // larger side left free on each side, at least as large as the area's
                     // smaller side
 };
 
