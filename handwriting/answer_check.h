@@ -7,6 +7,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace handwriting {
 
@@ -21,17 +22,39 @@ enum class Verdict {
 };
 
 struct CharacterCheck {
-    QString character;       // the answer's character
+    QString character;        // the answer's character
     Verdict verdict = Verdict::Unavailable;
-    QString first_candidate;  // the computer's best guess; empty unless Seen or NotSeen
+    // The computer's best guess for this character alone and its first kCandidatesLooked
+    // guesses, best first; empty unless Seen or NotSeen.
+    QString first_candidate;
+    QStringList candidates;
+};
+
+// The area each character is recognised in.
+enum class RecognitionBox {
+    Area,           // the area of the board it was written in
+    SquareArea,     // the smallest square holding that area, the area in its middle
+    AroundStrokes,  // a square centred on the strokes' bounding box, a quarter of its
+                    // larger side left free on each side, at least as large as the area's
+                    // smaller side
+};
+
+// How the strokes are looked at. The defaults are what the drill uses (measured by
+// kanji_hw_measure_reference, which turns each off to see what it brings).
+struct LookOptions {
+    bool drop_hooks = true;  // without_hooks() before recognising
+    // Only candidates of the answer's script: no kana for a kanji, no kanji for a hiragana.
+    bool answer_script_only = true;
+    RecognitionBox box = RecognitionBox::AroundStrokes;
 };
 
 // Checks the strokes written for an answer of one or two characters on a board of the
 // given size: a one-character answer against the whole board, a two-character answer half
 // by half as split_strokes() divides the strokes, each half recognised in its own part of
-// the board. Returns one check per character of the answer, in order; an empty list for an
-// answer that is empty or longer than two characters.
+// the board. Returns one check per character of the answer, in order, each judged on its
+// own; an empty list for an answer that is empty or longer than two characters.
 QList<CharacterCheck> check_answer(Recognizer& recognizer, const QString& answer,
-                                  const Strokes& strokes, QSizeF board);
+                                   const Strokes& strokes, QSizeF board,
+                                   const LookOptions& options = {});
 
 } // namespace handwriting

@@ -1,6 +1,7 @@
 # cmake -DMODE=fresh|over -DBUILD=<build dir> -DSOURCE=<source dir> -DEXECUTABLE=<built kanji3>
 #       -DCHART_PLUGIN=<built kanji3_chart.so> -DWORK=<scratch dir>
 #       [-DFIXTURES=<folder of a user's files>] [-DHANDWRITING_MODEL=<the built handwriting model>]
+#       [-DSTROKE_ORDER_TABLE=<the built stroke-order table> -DSTROKE_ORDER_CREDIT=<its credit>]
 #       -P install_test.cmake
 #
 # fresh: installs into an empty prefix and checks that the program folder holds exactly what
@@ -89,6 +90,15 @@ if(HANDWRITING_MODEL)
   get_filename_component(model_name "${HANDWRITING_MODEL}" NAME)
   expect_same("${app}/${model_name}" "${HANDWRITING_MODEL}" "handwriting model")
 endif()
+# The stroke-order table and its credit, when the program was built with them.
+set(stroke_order_names "")
+foreach(path IN ITEMS "${STROKE_ORDER_TABLE}" "${STROKE_ORDER_CREDIT}")
+  if(path)
+    get_filename_component(name "${path}" NAME)
+    expect_same("${app}/${name}" "${path}" "stroke order")
+    list(APPEND stroke_order_names "${name}")
+  endif()
+endforeach()
 
 if(MODE STREQUAL "fresh")
   # "app_path","ＭＳ 明朝",#FALSE#,#FALSE# CR LF in code page 932
@@ -104,7 +114,7 @@ if(MODE STREQUAL "fresh")
   # Nothing else: no learner's results, no other set, no leftovers of the build.
   file(GLOB present RELATIVE "${app}" "${app}/*")
   set(wanted kanji3 kanji3_chart.so kanji3_sound.so seikai.wav matigai.wav yomisettei.dat kanji23.dat
-      k3siyou.dat ${bundled} ${model_name})
+      k3siyou.dat ${bundled} ${model_name} ${stroke_order_names})
   list(SORT present)
   list(SORT wanted)
   if(NOT present STREQUAL wanted)
