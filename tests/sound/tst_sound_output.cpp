@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <tuple>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -102,9 +104,10 @@ class tst_sound_output : public QObject {
     }
 
     // Waits until `loud` loud samples are in, and a tenth of a second of quiet after them.
+    // The caller compares what was heard, so a wait that runs out is reported there.
     Heard heard_until_quiet(int loud)
     {
-        QTest::qWaitFor([&] {
+        std::ignore = QTest::qWaitFor([&] {
             m_recorded += m_recorder.readAllStandardOutput();
             const Heard h = listen(m_recorded);
             const Heard tail = listen(m_recorded.right(kRate / 10 * 2));
