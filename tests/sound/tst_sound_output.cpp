@@ -14,10 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <tuple>
-
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 using namespace testing;
 
