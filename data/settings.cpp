@@ -15,8 +15,18 @@
 namespace data {
 namespace {
 constexpr auto kRecordsKey = "password/seiseki_siyou";
-constexpr auto kStrokeOrderPracticeKey = "kanjik/kakijyun_rensyu";
-constexpr auto kSecondLookKey = "kanjik/konpyuta";
+
+// The helps' keys, each with its member.
+struct HelpKey {
+    const char* key;
+    bool WritingHelps::*flag;
+};
+constexpr HelpKey kHelpKeys[] = {
+    {"kanjik/kakijyun_rensyu", &WritingHelps::kakijyun_rensyu},
+    {"kanjik/konpyuta", &WritingHelps::konpyuta},
+    {"kanjik/kakijyun_mite", &WritingHelps::kakijyun_mite},
+    {"kanjik/masume", &WritingHelps::masume},
+};
 
 QSettings user_settings()
 {
@@ -83,9 +93,10 @@ Parsed parse_user_settings(const QString& path)
     out.close();
     const QSettings parsed(copied ? copy : path, QSettings::IniFormat);
     const UserSettings defaults;
-    const UserSettings values{read_flag(parsed, kRecordsKey, defaults.use_records),
-                              {read_flag(parsed, kStrokeOrderPracticeKey, defaults.helps.kakijyun_rensyu),
-                               read_flag(parsed, kSecondLookKey, defaults.helps.konpyuta)}};
+    UserSettings values;
+    values.use_records = read_flag(parsed, kRecordsKey, defaults.use_records);
+    for (const HelpKey& help : kHelpKeys)
+        values.helps.*help.flag = read_flag(parsed, help.key, defaults.helps.*help.flag);
     // Sections are parsed as they are first asked for: every key is, before the status counts.
     // A key without a name ("=value") is no setting, and QSettings cannot write one back in a
     // section whose name holds a slash.
@@ -122,7 +133,9 @@ Outcome write_flags(const QList<std::pair<const char*, bool>>& values, Change ch
         const auto held = [&](const char* key) {
             if (key == kRecordsKey)
                 return back.values.use_records;
-            return key == kStrokeOrderPracticeKey ? back.values.helps.kakijyun_rensyu : back.values.helps.konpyuta;
+            const auto help = std::find_if(std::begin(kHelpKeys), std::end(kHelpKeys),
+                                           [key](const HelpKey& h) { return h.key == key; });
+            return back.values.helps.*help->flag;
         };
         ok = back.state == UserSettingsState::Ok;
         for (const auto& [key, on] : values)
@@ -206,8 +219,10 @@ Outcome write_records_flag(bool on)
 
 Outcome write_writing_helps(const WritingHelps& helps)
 {
-    return write_flags({{kStrokeOrderPracticeKey, helps.kakijyun_rensyu}, {kSecondLookKey, helps.konpyuta}},
-                       Change::KeepHelps);
+    QList<std::pair<const char*, bool>> values;
+    for (const HelpKey& help : kHelpKeys)
+        values.append({help.key, helps.*help.flag});
+    return write_flags(values, Change::KeepHelps);
 }
 
 } // namespace data

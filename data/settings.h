@@ -41,17 +41,20 @@ std::optional<QString> settings_text(const Settings& settings);
 // The per-user settings file, ~/.config/pikorinsoft.ini (QSettings, IniFormat, UserScope,
 // application "pikorinsoft"): the flag of the results table, "seiseki_siyou" in section
 // "password", and the writing drill's helps in section "kanjik", each "True" or "False".
-// The program writes four short keys, under 200 bytes; the file is this maker's, and other
+// The program writes six short keys, under 300 bytes; the file is this maker's, and other
 // programs of its may keep sections of their own there. 64 KiB is far above both.
 inline constexpr auto kUserSettingsApplication = "pikorinsoft";
 inline constexpr qint64 kMaxUserSettingsBytes = 64 * 1024;
 
-// The writing drill's two helps: "kakijyun_rensyu", the practice model in the stroke-order
-// face (off unless "True"), and "konpyuta", the computer's second look at what the child
-// wrote (on unless "False").
+// The writing drill's helps: "kakijyun_rensyu", the practice model in the stroke-order face
+// (off unless "True"); "konpyuta", the computer's second look at what the child wrote (on
+// unless "False"); "kakijyun_mite", the look at the child's stroke count, order and
+// direction (on unless "False"); "masume", the guide cross on the board (off unless "True").
 struct WritingHelps {
     bool kakijyun_rensyu = false;
     bool konpyuta = true;
+    bool kakijyun_mite = true;
+    bool masume = false;
     bool operator==(const WritingHelps&) const = default;
 };
 

@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(data::WritingHelps)
+
 using namespace testing;
 
 class tst_formats : public QObject {
@@ -327,46 +329,50 @@ void tst_formats::records_flag_round_trip()
 
 // The writing drill's helps, in the same per-user file: each key read alone, any case; a
 // value that is neither True nor False leaves that help as it is by default.
+namespace {
+const char* const kHelpKeys[] = {"kanjik/kakijyun_rensyu", "kanjik/konpyuta", "kanjik/kakijyun_mite",
+                                 "kanjik/masume"};
+} // namespace
+
 void tst_formats::writing_helps_data()
 {
-    QTest::addColumn<QString>("practice");  // empty: the key is absent
-    QTest::addColumn<QString>("look");
-    QTest::addColumn<bool>("kakijyun_rensyu");
-    QTest::addColumn<bool>("konpyuta");
-    QTest::addRow("absent") << QString() << QString() << false << true;
-    QTest::addRow("both switched") << "True" << "False" << true << false;
-    QTest::addRow("other case") << "true" << "FALSE" << true << false;
-    QTest::addRow("foreign values") << "yes" << "no" << false << true;
-    QTest::addRow("one key alone") << QString() << "False" << false << false;
+    // The values of kHelpKeys in their order, an empty one absent; the helps read.
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<data::WritingHelps>("helps");
+    QTest::addRow("absent") << QStringList{"", "", "", ""} << data::WritingHelps{false, true, true, false};
+    QTest::addRow("all switched") << QStringList{"True", "False", "False", "True"}
+                                  << data::WritingHelps{true, false, false, true};
+    QTest::addRow("other case") << QStringList{"true", "FALSE", "fAlSe", "TRUE"}
+                                << data::WritingHelps{true, false, false, true};
+    QTest::addRow("foreign values") << QStringList{"yes", "no", "0", "1"}
+                                    << data::WritingHelps{false, true, true, false};
+    QTest::addRow("one key alone") << QStringList{"", "", "False", ""} << data::WritingHelps{false, true, false, false};
 }
 
 void tst_formats::writing_helps()
 {
-    QFETCH(QString, practice);
-    QFETCH(QString, look);
-    QFETCH(bool, kakijyun_rensyu);
-    QFETCH(bool, konpyuta);
+    QFETCH(QStringList, values);
+    QFETCH(data::WritingHelps, helps);
     TestFolder dir;
     {
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, "pikorinsoft");
         settings.setValue("password/seiseki_siyou", "True");
-        if (!practice.isEmpty())
-            settings.setValue("kanjik/kakijyun_rensyu", practice);
-        if (!look.isEmpty())
-            settings.setValue("kanjik/konpyuta", look);
+        for (int i = 0; i < values.size(); ++i)
+            if (!values[i].isEmpty())
+                settings.setValue(kHelpKeys[i], values[i]);
     }
-    const data::WritingHelps read = data::read_writing_helps();
-    QCOMPARE(read.kakijyun_rensyu, kakijyun_rensyu);
-    QCOMPARE(read.konpyuta, konpyuta);
+    QCOMPARE(data::read_writing_helps(), helps);
 
     // Written back switched, as True or False; the results flag beside them stays.
-    data::write_writing_helps({!kakijyun_rensyu, !konpyuta});
+    const data::WritingHelps switched{!helps.kakijyun_rensyu, !helps.konpyuta, !helps.kakijyun_mite,
+                                      !helps.masume};
+    QVERIFY(data::write_writing_helps(switched).done);
     const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "pikorinsoft");
-    QCOMPARE(settings.value("kanjik/kakijyun_rensyu").toString(),
-             kakijyun_rensyu ? QStringLiteral("False") : QStringLiteral("True"));
-    QCOMPARE(settings.value("kanjik/konpyuta").toString(),
-             konpyuta ? QStringLiteral("False") : QStringLiteral("True"));
-    QCOMPARE(data::read_writing_helps(), (data::WritingHelps{!kakijyun_rensyu, !konpyuta}));
+    const bool written[] = {switched.kakijyun_rensyu, switched.konpyuta, switched.kakijyun_mite, switched.masume};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(settings.value(kHelpKeys[i]).toString(),
+                 written[i] ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(data::read_writing_helps(), switched);
     QVERIFY(data::read_records_flag());
 }
 

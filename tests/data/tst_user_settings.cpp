@@ -183,7 +183,7 @@ void tst_user_settings::a_write_keeps_a_damaged_file_aside_first()
     QVERIFY(helps.done);
     QCOMPARE(testing::told(helps), QStringList{moved_aside(path) + u'\r' + kRecordsLost});
     QCOMPARE(dir.read(kIni + ".old"), damaged);
-    QCOMPARE(dir.read(kIni), QByteArray("[kanjik]\nkakijyun_rensyu=True\nkonpyuta=False\n"));
+    QCOMPARE(dir.read(kIni), QByteArray("[kanjik]\nkakijyun_mite=True\nkakijyun_rensyu=True\nkonpyuta=False\nmasume=False\n"));
 
     dir.write(kIni, damaged);
     const data::Outcome records = data::write_records_flag(true);
@@ -274,7 +274,7 @@ void tst_user_settings::writes_keep_other_sections()
     QVERIFY(data::write_records_flag(true).done);
     QVERIFY(data::write_writing_helps({false, false}).done);
     QCOMPARE(dir.read(kIni), QByteArray("[General]\nlast=1\n\n[kanji2]\nfont=IPAGothic\n\n[kanjik]\n"
-                                        "kakijyun_rensyu=False\nkonpyuta=False\n\n"
+                                        "kakijyun_mite=True\nkakijyun_rensyu=False\nkonpyuta=False\nmasume=False\n\n"
                                         "[password]\nother=x\nseiseki_siyou=True\n"));
     const data::UserSettingsRead read = data::read_user_settings();
     QCOMPARE(read.state, data::UserSettingsState::Ok);
