@@ -71,8 +71,9 @@ data::Session read_session(const data::Store& store, data::Outcome& told)
 
 writing::AidSources aid_sources(const data::Store& store)
 {
+    // Two small reads: the model's header and the stroke-order table, before any window.
     writing::AidSources sources;
-    sources.model_file = writing::model_file_in(store.program_folder());
+    sources.looks = writing::look_sources_in(store.program_folder());
     return sources;
 }
 

@@ -31,7 +31,8 @@ inline data::Session read_session(const data::Store& store)
     data::Outcome ignored;
     return read_session(store, ignored);
 }
-// Where the writing drill finds its helps: the handwriting model in the program folder.
+// Where the writing drill finds its helps: the handwriting model and the stroke-order table
+// in the program folder.
 writing::AidSources aid_sources(const data::Store& store);
 // Once the first window has painted its first frame, `then` runs, after the sounds are
 // readied in their own thread.

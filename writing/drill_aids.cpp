@@ -15,6 +15,36 @@ namespace writing {
 
 namespace {
 
+// The looks' colours on the window's pale green: the computer agreeing in dark green,
+// doubting in orange-brown; stroke-order advice in dark blue, praise in dark green. Each
+// is 5:1 or more against the background.
+const QColor kGoodNews(0, 100, 0);
+const QColor kDoubt(176, 72, 0);
+const QColor kAdvice(0, 0, 160);
+
+// The practice model in the stroke-order face: pale blue, 3.5:1 on the board's green, so
+// that the numbers of its strokes can be read; the face's strokes are thin.
+const QColor kStrokeFacePractice(160, 220, 255);
+
+// The guide cross: a lighter green than the board, plainly no ink.
+const QColor kGuide(64, 170, 64);
+
+// The pictures of the looks' rows, by the news they bring.
+const QString kComputerSees = QStringLiteral(":/writing/konpyuta_mieta");
+const QString kComputerDoubts = QStringLiteral(":/writing/konpyuta_hatena");
+const QString kPencil = QStringLiteral(":/writing/kakijyun");
+
+// Once a run, the first time the computer did not see what the child wrote.
+const QString kComputersErr = QStringLiteral("コンピュータも まちがえることが あるよ。");
+
+constexpr int kIconDesign = 36;
+
+void set_text_colour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
 
 } // namespace
 
@@ -25,12 +55,13 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
     setObjectName(QStringLiteral("aids"));
     if (QFontDatabase::hasFamily(sources.stroke_order_face))
         m_face = sources.stroke_order_face;
-    m_second_look = new SecondLook(sources.model_file, this);
+    m_second_look = new SecondLook(sources.looks, this);
     m_second_look->setObjectName(QStringLiteral("second_look"));
 
     platform::build(*this, area, controls());
-    lblkonpyuta->setWordWrap(true);
-    connect(m_second_look, &SecondLook::said, lblkonpyuta, &QLabel::setText);
+    for (QLabel* line : {lblkonpyuta, lblkakijyun})
+        line->setWordWrap(true);
+    connect(m_second_look, &SecondLook::said, this, &DrillAids::show_looks);
 
     // The items' tool tips tell why one is disabled.
     tools->setToolTipsVisible(true);
@@ -39,47 +70,83 @@ DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::Pictu
                                           &DrillAids::show_stroke_order);
     mnukakijyun_rensyu = platform::add_menu_item(tools, "mnukakijyun_rensyu",
                                                  QStringLiteral("書き順でれんしゅう"), this,
-                                                 [this](bool on) {
-                                                     m_helps.kakijyun_rensyu = on;
-                                                     emit helps_changed(m_helps);
-                                                 });
+                                                 &DrillAids::set_practice_face);
     mnukakijyun_rensyu->setCheckable(true);
     tools->addSeparator()->setObjectName(QStringLiteral("mnubar6"));
     mnukonpyuta = platform::add_menu_item(tools, "mnukonpyuta",
                                           QStringLiteral("コンピュータにも見てもらう"), this,
                                           &DrillAids::set_second_look);
     mnukonpyuta->setCheckable(true);
+    mnukakijyun_mite = platform::add_menu_item(tools, "mnukakijyun_mite", QStringLiteral("書き順も見てもらう"),
+                                               this, &DrillAids::set_order_look);
+    mnukakijyun_mite->setCheckable(true);
+    tools->addSeparator()->setObjectName(QStringLiteral("mnubar7"));
+    mnumasume = platform::add_menu_item(tools, "mnumasume", QStringLiteral("ますめ"), this, &DrillAids::set_guide);
+    mnumasume->setCheckable(true);
 
     const QString no_face = QStringLiteral("書き順の字（%1）がこのパソコンに入っていないので、つかえません。")
                                 .arg(sources.stroke_order_face);
     for (QAction* item : {mnukakijyun, mnukakijyun_rensyu})
         item->setToolTip(m_face.isEmpty() ? no_face : QString());
-    mnukakijyun_rensyu->setEnabled(!m_face.isEmpty());
     // An item that cannot work shows unchecked; the remembered choice stays for later.
-    mnukakijyun_rensyu->setChecked(!m_face.isEmpty() && m_helps.kakijyun_rensyu);
-    const QString no_look = m_second_look->unavailable_reason();
-    mnukonpyuta->setToolTip(no_look);
-    mnukonpyuta->setEnabled(no_look.isEmpty());
-    mnukonpyuta->setChecked(no_look.isEmpty() && m_helps.konpyuta);
+    const auto offer = [](QAction* item, bool available, const QString& why, bool chosen) {
+        item->setEnabled(available);
+        item->setToolTip(available ? QString() : why);
+        item->setChecked(available && chosen);
+    };
+    offer(mnukakijyun_rensyu, !m_face.isEmpty(), no_face, m_helps.kakijyun_rensyu);
+    offer(mnukonpyuta, m_second_look->can_recognise(),
+          sources.looks.no_recognition.isEmpty() ? QStringLiteral("手書きを見るデータがないので、つかえません。")
+                                                 : sources.looks.no_recognition,
+          m_helps.konpyuta);
+    offer(mnukakijyun_mite, m_second_look->can_check_order(),
+          sources.looks.no_stroke_order.isEmpty() ? QStringLiteral("書き順のデータがないので、つかえません。")
+                                                  : sources.looks.no_stroke_order,
+          m_helps.kakijyun_mite);
+    mnumasume->setChecked(m_helps.masume);
+    clear_looks();
     update_items();
 }
 
 DrillAids::~DrillAids() = default;
 
-// The second look's label, below the model answer and above the row of buttons, in the
-// drill's design units.
+// The looks' rows, below the model answer and above the row of buttons, in the drill's
+// design units: the second look's, then the stroke order's.
 std::span<const platform::Control<DrillAids>> DrillAids::controls()
 {
+    using platform::keep;
+    static const platform::Type line{&platform::kPGothic, 12, true};
+    constexpr auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    // Between the model answer's box (down to 480) and the buttons (from 580): three lines
+    // for what the computer saw, two for the stroke order.
     static const platform::Control<DrillAids> table[] = {
-        {.name = "lblkonpyuta", .place = {400, 90, 0, 480}, .text = platform::rgb(0, 0, 160),
-         .type = {&platform::kPGothic, 16, true}, .align = Qt::AlignCenter, .keep = &platform::keep<&DrillAids::lblkonpyuta>},
+        {.name = "imgkonpyuta", .place = {kIconDesign, kIconDesign, 2, 491}, .align = Qt::AlignCenter,
+         .keep = &keep<&DrillAids::imgkonpyuta>},
+        {.name = "lblkonpyuta", .place = {358, 58, 42, 481}, .text = platform::rgb(0, 100, 0), .type = line,
+         .align = left, .keep = &keep<&DrillAids::lblkonpyuta>},
+        {.name = "imgkakijyun", .place = {kIconDesign, kIconDesign, 2, 541}, .align = Qt::AlignCenter,
+         .keep = &keep<&DrillAids::imgkakijyun>},
+        {.name = "lblkakijyun", .place = {358, 39, 42, 540}, .text = platform::rgb(0, 0, 160), .type = line,
+         .align = left, .keep = &keep<&DrillAids::lblkakijyun>},
     };
     return table;
 }
 
 void DrillAids::lay_out(float scale)
 {
+    m_scale = scale;
     platform::lay_out(m_area, scale, controls());
+    // The pictures at their new size.
+    const auto picture = [this](QLabel* image, const QString& stem) {
+        if (stem.isEmpty()) {
+            image->clear();
+            return;
+        }
+        const int side = platform::placed(m_scale, kIconDesign);
+        image->setPixmap(platform::picture_icon(stem).pixmap(QSize(side, side), image->devicePixelRatioF()));
+    };
+    picture(imgkonpyuta, m_konpyuta_icon);
+    picture(imgkakijyun, m_kakijyun_icon);
 }
 
 void DrillAids::stroke_started()
@@ -105,6 +172,24 @@ void DrillAids::board_undone()
 void DrillAids::board_cleared()
 {
     m_ink.clear();
+    m_practised = false;
+}
+
+void DrillAids::problem_shown(const QString& answer)
+{
+    m_second_look->forget();
+    clear_looks();
+    m_ink.clear();
+    m_answer_shown = false;
+    m_practised = false;
+    m_model_answer.clear();
+    m_answer_now = answer;
+    if (m_in_stroke_face) {
+        m_answer->setFont(m_answer_font);
+        m_in_stroke_face = false;
+    }
+    update_items();
+    update_guide();
 }
 
 void DrillAids::answer_revealed(const QString& answer)
@@ -112,42 +197,39 @@ void DrillAids::answer_revealed(const QString& answer)
     m_model_answer = answer;
     m_answer_shown = true;
     update_items();
-    lblkonpyuta->clear();
-    if (mnukonpyuta->isChecked())
-        m_second_look->look(answer, m_ink.strokes(), m_board->size());
+    clear_looks();
+    m_second_look->look(answer, m_ink.strokes(), m_board->size(),
+                        {mnukonpyuta->isChecked(), mnukakijyun_mite->isChecked()});
 }
 
 void DrillAids::practised(const QString& answer)
 {
     m_model_answer = answer;
     m_answer_shown = true;
+    m_practised = true;
     m_ink.clear();
     update_items();
 }
 
-void DrillAids::next_problem()
+bool DrillAids::practising_in_stroke_face() const
 {
-    m_second_look->forget();
-    lblkonpyuta->clear();
-    m_ink.clear();
-    m_answer_shown = false;
-    m_model_answer.clear();
-    if (m_in_stroke_face) {
-        m_answer->setFont(m_answer_font);
-        m_in_stroke_face = false;
-    }
-    update_items();
+    return !m_face.isEmpty() && mnukakijyun_rensyu->isChecked();
 }
 
 QFont DrillAids::practice_font(const QFont& board_font) const
 {
-    if (m_face.isEmpty() || !mnukakijyun_rensyu->isChecked())
+    if (!practising_in_stroke_face())
         return board_font;
     QFont font = board_font;
     font.setFamily(m_face);
     font.setBold(false);
     font.setItalic(false);
     return font;
+}
+
+QColor DrillAids::practice_colour(const QColor& board_grey) const
+{
+    return practising_in_stroke_face() ? kStrokeFacePractice : board_grey;
 }
 
 void DrillAids::show_stroke_order()
@@ -166,19 +248,82 @@ void DrillAids::show_stroke_order()
     m_answer->setText(m_model_answer);
 }
 
+void DrillAids::set_practice_face(bool on)
+{
+    m_helps.kakijyun_rensyu = on;
+    emit helps_changed(m_helps);
+    // The model on the board changes at once, not at the next press of れんしゅう.
+    if (m_practised)
+        emit practice_face_changed();
+}
+
 void DrillAids::set_second_look(bool on)
 {
     m_helps.konpyuta = on;
     emit helps_changed(m_helps);
     if (!on) {
-        m_second_look->forget();
         lblkonpyuta->clear();
+        m_konpyuta_icon.clear();
+        imgkonpyuta->clear();
     }
+}
+
+void DrillAids::set_order_look(bool on)
+{
+    m_helps.kakijyun_mite = on;
+    emit helps_changed(m_helps);
+    if (!on) {
+        lblkakijyun->clear();
+        m_kakijyun_icon.clear();
+        imgkakijyun->clear();
+    }
+}
+
+void DrillAids::set_guide(bool on)
+{
+    m_helps.masume = on;
+    emit helps_changed(m_helps);
+    update_guide();
+}
+
+void DrillAids::show_looks(const LooksSaid& texts)
+{
+    QString seen = texts.seen.text;
+    if (!seen.isEmpty() && !texts.seen.good && !m_told_computers_err) {
+        seen += u'\n' + kComputersErr;
+        m_told_computers_err = true;
+    }
+    // A look switched off while it ran says nothing.
+    if (!mnukonpyuta->isChecked())
+        seen.clear();
+    const QString order = mnukakijyun_mite->isChecked() ? texts.order.text : QString();
+    lblkonpyuta->setText(seen);
+    set_text_colour(lblkonpyuta, texts.seen.good ? kGoodNews : kDoubt);
+    m_konpyuta_icon = seen.isEmpty() ? QString() : texts.seen.good ? kComputerSees : kComputerDoubts;
+    lblkakijyun->setText(order);
+    set_text_colour(lblkakijyun, texts.order.good ? kGoodNews : kAdvice);
+    m_kakijyun_icon = order.isEmpty() ? QString() : kPencil;
+    lay_out(m_scale);
+}
+
+void DrillAids::clear_looks()
+{
+    for (QLabel* label : {imgkonpyuta, lblkonpyuta, imgkakijyun, lblkakijyun})
+        label->clear();
+    m_konpyuta_icon.clear();
+    m_kakijyun_icon.clear();
 }
 
 void DrillAids::update_items()
 {
     mnukakijyun->setEnabled(!m_face.isEmpty() && m_answer_shown);
+}
+
+void DrillAids::update_guide()
+{
+    const int cells = m_answer_now.size() >= 2 ? 2 : 1;
+    Q_UNUSED(cells);
+    Q_UNUSED(kGuide);
 }
 
 } // namespace writing

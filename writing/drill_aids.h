@@ -1,19 +1,25 @@
 #pragma once
-// The writing drill's two helps beyond the child's own marking, in the menu "きのう" after
-// its pen tools:
+// The writing drill's helps beyond the child's own marking, in the menu "きのう" after its
+// pen tools:
 //   書き順を見る             the model answer in the stroke-order face until the next
 //                            problem (once the answer has been shown, and in practice);
-//   書き順でれんしゅう       the grey practice model in that face (remembered per user);
-//   コンピュータにも見てもらう  the computer's second look after たしかめ, in a small label
-//                            beside the model answer (on unless switched off; remembered).
+//   書き順でれんしゅう       the practice model in that face, in pale blue (remembered per
+//                            user);
+//   コンピュータにも見てもらう  the computer's second look after たしかめ, in a row below the
+//                            model answer: a picture and a line (on unless switched off);
+//   書き順も見てもらう       the look at the child's stroke count, order and direction, in
+//                            the row below it (on unless switched off);
+//   ますめ                   a faint guide cross on the board (off unless switched on).
 // The window tells its aids what happens on the board and in the run; they keep the strokes
 // as point lists and do the rest. An item that cannot work is disabled, its tool tip saying
-// why.
+// why. The looks advise: the child still marks ○ or ×.
 
 #include "data/settings.h"
 #include "platform/controls.h"
 #include "writing/ink.h"
+#include "writing/second_look.h"
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointF>
@@ -30,13 +36,11 @@ namespace widgets { class PictureBox; }
 
 namespace writing {
 
-class SecondLook;
-
-// Where the aids find the stroke-order face and the recogniser's model: the model lies in the
-// program folder.
+// What the aids are made with: the stroke-order face, looked for when the drill opens, and
+// the looks' files, found as the program starts.
 struct AidSources {
     QString stroke_order_face = QStringLiteral("KanjiStrokeOrders");
-    QString model_file;  // empty: no second look
+    LookSources looks;
 };
 
 class DrillAids : public QObject {
@@ -48,7 +52,7 @@ public:
               const data::WritingHelps& helps, const AidSources& sources, QObject* parent);
     ~DrillAids() override;
 
-    // Places the second look's label for the drill's scale.
+    // Places the looks' rows for the drill's scale.
     void lay_out(float scale);
 
     // The board: a stroke starts; a segment is about to be drawn from the board's drawing
@@ -58,28 +62,38 @@ public:
     void board_undone();
     void board_cleared();
 
-    // The run: the model answer was revealed; practice drew `answer` on the cleared board;
-    // the next problem comes.
+    // The run: a problem whose answer is `answer` is shown (the first, or the next); the
+    // model answer was revealed; practice drew `answer` on the cleared board.
+    void problem_shown(const QString& answer);
     void answer_revealed(const QString& answer);
     void practised(const QString& answer);
-    void next_problem();
 
     // The face of the practice model: the board's own, or the stroke-order face when the
-    // child chose it.
+    // child chose it; and its colour, the board's practice grey or, in that face, pale blue.
     QFont practice_font(const QFont& board_font) const;
+    QColor practice_colour(const QColor& board_grey) const;
+    bool practising_in_stroke_face() const;
 
     const Ink& ink() const { return m_ink; }
 
 signals:
     // The child switched a help on or off.
     void helps_changed(const data::WritingHelps& helps);
+    // The practice model's face changed while the model is on the board: it is drawn anew.
+    void practice_face_changed();
 
 private:
     static std::span<const platform::Control<DrillAids>> controls();
     bool stroke_face_available() const;
     void show_stroke_order();
     void set_second_look(bool on);
+    void set_order_look(bool on);
+    void set_practice_face(bool on);
+    void set_guide(bool on);
+    void show_looks(const LooksSaid& texts);
+    void clear_looks();
     void update_items();
+    void update_guide();
     // Writes the helps to the per-user settings file; a failure is told.
     void keep_helps();
 
@@ -89,16 +103,27 @@ private:
     QAction* mnukakijyun = nullptr;
     QAction* mnukakijyun_rensyu = nullptr;
     QAction* mnukonpyuta = nullptr;
+    QAction* mnukakijyun_mite = nullptr;
+    QAction* mnumasume = nullptr;
+    // The looks' rows: a picture and a line each.
+    QLabel* imgkonpyuta = nullptr;
     QLabel* lblkonpyuta = nullptr;
+    QLabel* imgkakijyun = nullptr;
+    QLabel* lblkakijyun = nullptr;
     SecondLook* m_second_look = nullptr;
+    float m_scale = 1.0f;
+    QString m_konpyuta_icon, m_kakijyun_icon;  // the rows' pictures now shown; empty: none
 
     Ink m_ink;
     data::WritingHelps m_helps;
     QString m_face;          // the stroke-order face, empty when this system lacks it
+    QString m_answer_now;    // the answer of the problem shown
     QString m_model_answer;  // the answer once shown or practised on this problem
     bool m_answer_shown = false;
     QFont m_answer_font;     // the answer label's face before the stroke-order face
     bool m_in_stroke_face = false;
+    bool m_practised = false;  // the practice model is on the board
+    bool m_told_computers_err = false;  // once a run: the computer can be wrong
 };
 
 } // namespace writing

@@ -76,6 +76,7 @@ frmkanjik::frmkanjik(const data::RunPlan& plan, const WritingLook& look, QWidget
     m_aids = new writing::DrillAids(m_area, findChild<QMenu*>(QStringLiteral("mnukinou")), lblkotae,
                                     pickotae, look.helps, look.aids, this);
     connect(m_aids, &writing::DrillAids::helps_changed, this, &frmkanjik::helps_changed);
+    connect(m_aids, &writing::DrillAids::practice_face_changed, this, &frmkanjik::print_practice_model);
 
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     set_marks_enabled(false);
@@ -89,6 +90,7 @@ frmkanjik::frmkanjik(const data::RunPlan& plan, const WritingLook& look, QWidget
     // The first problem.
     jyunbi();
     set_answer_sizes();
+    m_aids->problem_shown(m_run->problem().answer);
     lblmondai->setText(m_run->problem().sentence);
     lblten->setText(QString());
 }
@@ -349,16 +351,21 @@ void frmkanjik::cmdbatu_click()
 // The model answer in grey on the cleared board, for the child to trace with the pen.
 void frmkanjik::cmdrensyu_click()
 {
+    print_practice_model();
+    m_run->practice();
+}
+
+void frmkanjik::print_practice_model()
+{
     const QString answer = m_run->problem().answer;
     pickotae->set_current_point(QPointF(0, 0));
     pickotae->clear();
-    pickotae->set_fore_color(kPracticeGrey);
+    pickotae->set_fore_color(m_aids->practice_colour(kPracticeGrey));
     const QFont board_font = pickotae->font();
     pickotae->setFont(m_aids->practice_font(board_font));
     pickotae->print(answer);
     pickotae->setFont(board_font);
     pickotae->set_fore_color(kWhite);
-    m_run->practice();
     m_aids->practised(answer);
 }
 
@@ -367,7 +374,7 @@ void frmkanjik::cmdtugi_click()
     if (m_run->next()) {
         lblkotae->setText(QString());
         pickotae->clear();
-        m_aids->next_problem();
+        m_aids->problem_shown(m_run->problem().answer);
         set_answer_sizes();
         lblkai->setText(QStringLiteral("だい ") + QString::number(m_run->mondai_no() + 1)
                         + QStringLiteral(" もん"));

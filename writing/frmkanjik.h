@@ -59,6 +59,8 @@ private:
     void cmdmaru_click();
     void cmdbatu_click();
     void cmdrensyu_click();
+    // The practice model on the cleared board, in the face and colour the child chose.
+    void print_practice_model();
     void cmdtugi_click();
     void mnudasu_click();
     void mnukakusu_click();

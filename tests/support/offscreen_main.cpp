@@ -43,8 +43,14 @@ int run_offscreen(QObject& test, int argc, char** argv, QSize screen)
 writing::AidSources test_aid_sources()
 {
     writing::AidSources sources;
-    // The writing drill's second look, with this model, for tests that run with it on.
-    sources.model_file = qEnvironmentVariable("KANJI_TEST_HANDWRITING_MODEL");
+    // The writing drill's second look, with this model, for tests that run with it on; its
+    // order look with the table the build made.
+#if defined(KANJI_TEST_STROKE_ORDER)
+    const QString table = QStringLiteral(KANJI_TEST_STROKE_ORDER);
+#else
+    const QString table;
+#endif
+    sources.looks = writing::find_look_sources(qEnvironmentVariable("KANJI_TEST_HANDWRITING_MODEL"), table);
     return sources;
 }
 

@@ -14,7 +14,7 @@ namespace testing {
 int run_offscreen(QObject& test, int argc, char** argv, QSize screen);
 
 // Where the writing drill finds its helps in a test: the recogniser's model that
-// KANJI_TEST_HANDWRITING_MODEL names, if any.
+// KANJI_TEST_HANDWRITING_MODEL names, if any, and the stroke-order table of the build.
 writing::AidSources test_aid_sources();
 
 } // namespace testing

@@ -880,9 +880,9 @@ private slots:
         }
         QCOMPARE(captions,
                  (QStringList{QStringLiteral("えらぶ:たしかめる|-|○|×|-|れんしゅうする|-|つぎの問題|-|もどる|おわり"),
-                              // The pen tools, then the stroke order and the computer's look.
+                              // The pen tools, the stroke order, the computer's looks, the guide.
                               QStringLiteral("きのう:せんをかく|けしごむ|やりなおす|きれいにする|太さをかえる|色をかえる"
-                                             "|-|書き順を見る|書き順でれんしゅう|-|コンピュータにも見てもらう"),
+                                             "|-|書き順を見る|書き順でれんしゅう|-|コンピュータにも見てもらう|書き順も見てもらう|-|ますめ"),
                               QStringLiteral("保存した答え:今までの答えを出す|答えをかくす")}));
         QVERIFY(!testing::action(window, "mnumaru")->isEnabled());
         QVERIFY(!testing::action(window, "mnubatu")->isEnabled());

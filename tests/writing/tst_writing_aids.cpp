@@ -1,6 +1,6 @@
 // The writing drill's helps beyond the child's own marking: the stroke order of the model
-// answer, the strokes kept as point lists, and the computer's second look after たしかめ
-// with its label. Runs offscreen on a screen of 1016 × 762, where the board is 500 × 380,
+// answer, the strokes kept as point lists, and the computer's looks after たしかめ (what it
+// saw, and the child's stroke count, order and direction) with their rows. Runs offscreen on a screen of 1016 × 762, where the board is 500 × 380,
 // the size the handwriting fixtures were written on.
 
 #include "app/navigator.h"
@@ -20,9 +20,8 @@
 #include "writing/ink.h"
 #include "writing/second_look.h"
 
-#if defined(KANJI_TEST_HANDWRITING)
 #include "handwriting/tests/fixture.h"
-#endif
+#include "handwriting/tests/reference_writing.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -39,6 +38,8 @@
 #include <memory>
 
 using handwriting::CharacterCheck;
+using handwriting::OrderCheck;
+using handwriting::OrderVerdict;
 using handwriting::Strokes;
 using handwriting::Verdict;
 using testing::FakeServices;
@@ -59,6 +60,13 @@ const QString kModel = QStringLiteral(KANJI_TEST_HANDWRITING_MODEL);
 #else
 const QString kModel;
 #endif
+#if defined(KANJI_TEST_STROKE_ORDER)
+const QString kStrokeTable = QStringLiteral(KANJI_TEST_STROKE_ORDER);
+#else
+const QString kStrokeTable;
+#endif
+const QString kComputersErr = QStringLiteral("コンピュータも まちがえることが あるよ。");
+const QColor kStrokeFacePractice(160, 220, 255);
 
 // A set whose every problem has the answer `answer`, so that the problem on show does not
 // matter.
@@ -102,6 +110,11 @@ bool all_of_colour(const QImage& image, const QColor& colour)
 CharacterCheck check(const char16_t* character, Verdict verdict, const char16_t* first = u"")
 {
     return {QString::fromUtf16(character), verdict, QString::fromUtf16(first)};
+}
+
+OrderCheck order(const char16_t* character, OrderVerdict verdict, int expected, int written, int stroke = 0)
+{
+    return {QString::fromUtf16(character), verdict, expected, written, stroke};
 }
 
 } // namespace
@@ -156,6 +169,7 @@ private:
         QCoreApplication::sendPostedEvents();
     }
     QString said() const { return text(window, "lblkonpyuta"); }
+    QString order_said() const { return text(window, "lblkakijyun"); }
     // Every file in the test folder, the per-user settings among them.
     QStringList files_in_folder() const
     {
@@ -196,7 +210,7 @@ private slots:
         folder = std::make_unique<TestFolder>();
         fake = std::make_unique<FakeServices>();
         sources = {};
-        sources.model_file = kModel;
+        sources.looks = writing::find_look_sources(kModel, kStrokeTable);
         helps = {};
         held.clear();
         set = set_of(QStringLiteral("三"));
@@ -287,7 +301,7 @@ private slots:
             font.setBold(false);
             font.setItalic(false);
             reference.setFont(font);
-            reference.set_fore_color(kPracticeGrey);
+            reference.set_fore_color(kStrokeFacePractice);
             reference.print(QStringLiteral("三"));
             QCOMPARE(stroke_face, reference.snapshot());
         }
@@ -365,7 +379,8 @@ private slots:
         start_from_title();
         QVERIFY(window);
         QVERIFY(item("mnukakijyun_rensyu")->isChecked());
-        QCOMPARE(item("mnukonpyuta")->isChecked(), !look_available);
+        // Off when the child switched it off, and off when it cannot be had.
+        QVERIFY(!item("mnukonpyuta")->isChecked());
         folder->settle();
         QCOMPARE(folder->read(QStringLiteral("yomisettei.dat")), settings_file);
     }
@@ -491,42 +506,98 @@ private slots:
         QCOMPARE(writing::segment_distance(cd.p2(), cd.p1(), ab.p2(), ab.p1()), distance);
     }
 
-    // What the label says for the checks of an answer's characters.
+    // What the second look's row says for the checks of an answer's characters, and
+    // whether that is the computer agreeing.
     void label_texts_data()
     {
         QTest::addColumn<QList<CharacterCheck>>("checks");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("good");
         QTest::addRow("seen") << QList{check(u"湖", Verdict::Seen, u"胡")}
-                              << QStringLiteral("コンピュータにも「湖」に見えたよ");
+                              << QStringLiteral("コンピュータにも「湖」に見えたよ") << true;
         QTest::addRow("not seen") << QList{check(u"湖", Verdict::NotSeen, u"胡")}
-                                  << QStringLiteral("コンピュータには「胡」に見えたよ");
+                                  << QStringLiteral("コンピュータには「胡」に見えたよ") << false;
+        QTest::addRow("no guess") << QList{check(u"湖", Verdict::NotSeen)}
+                                  << QStringLiteral("コンピュータには「湖」に見えなかったよ") << false;
         QTest::addRow("both halves seen")
             << QList{check(u"勉", Verdict::Seen, u"勉"), check(u"強", Verdict::Seen, u"弓")}
-            << QStringLiteral("コンピュータにも「勉強」に見えたよ");
-        QTest::addRow("one half not seen")
-            << QList{check(u"勉", Verdict::Seen, u"勉"), check(u"強", Verdict::NotSeen, u"弓")}
-            << QStringLiteral("コンピュータには「勉弓」に見えたよ");
+            << QStringLiteral("コンピュータにも「勉強」に見えたよ") << true;
+        // Half by half, the seen one first, even when its first guess was another.
+        QTest::addRow("first half not seen")
+            << QList{check(u"漢", Verdict::NotSeen, u"港"), check(u"字", Verdict::Seen, u"守")}
+            << QStringLiteral("「字」は 見えたよ。\n「漢」は「港」に 見えたよ。") << false;
+        QTest::addRow("second half without a guess")
+            << QList{check(u"勉", Verdict::Seen, u"勉"), check(u"強", Verdict::NotSeen)}
+            << QStringLiteral("「勉」は 見えたよ。\n「強」は 見えなかったよ。") << false;
         QTest::addRow("one half not written")
             << QList{check(u"勉", Verdict::Seen, u"勉"), check(u"強", Verdict::NoStrokes)}
-            << QStringLiteral("コンピュータには「勉」に見えたよ");
-        QTest::addRow("no strokes") << QList{check(u"湖", Verdict::NoStrokes)} << QString();
+            << QStringLiteral("「勉」は 見えたよ。\n「強」は 見つからなかったよ。") << false;
+        QTest::addRow("neither half seen")
+            << QList{check(u"勉", Verdict::NotSeen, u"免"), check(u"強", Verdict::NotSeen, u"弓")}
+            << QStringLiteral("「勉」は「免」に 見えたよ。\n「強」は「弓」に 見えたよ。") << false;
+        QTest::addRow("no strokes") << QList{check(u"湖", Verdict::NoStrokes)} << QString() << false;
         QTest::addRow("no strokes in either half")
-            << QList{check(u"勉", Verdict::NoStrokes), check(u"強", Verdict::NoStrokes)} << QString();
-        QTest::addRow("model unreadable") << QList{check(u"湖", Verdict::Unavailable)} << QString();
-        QTest::addRow("empty answer") << QList<CharacterCheck>{} << QString();
+            << QList{check(u"勉", Verdict::NoStrokes), check(u"強", Verdict::NoStrokes)} << QString() << false;
+        QTest::addRow("model unreadable") << QList{check(u"湖", Verdict::Unavailable)} << QString() << false;
+        QTest::addRow("empty answer") << QList<CharacterCheck>{} << QString() << false;
     }
     void label_texts()
     {
         QFETCH(QList<CharacterCheck>, checks);
         QFETCH(QString, text);
-        QCOMPARE(writing::second_look_text(checks), text);
+        QFETCH(bool, good);
+        QCOMPARE(writing::second_look_text(checks), (writing::LookText{text, good && !text.isEmpty()}));
+    }
+
+    // What the stroke-order row says: the first fault, character by character; praise only
+    // when a character with a reference was written right and none was wrong.
+    void order_texts_data()
+    {
+        QTest::addColumn<QList<OrderCheck>>("checks");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("good");
+        QTest::addRow("right") << QList{order(u"木", OrderVerdict::Right, 4, 4)}
+                               << QStringLiteral("書き順も ばっちり！") << true;
+        QTest::addRow("too few") << QList{order(u"右", OrderVerdict::TooFew, 5, 4)}
+                                 << QStringLiteral("5かく で かくよ（4かく だったね）") << false;
+        QTest::addRow("too many") << QList{order(u"三", OrderVerdict::TooMany, 3, 4)}
+                                  << QStringLiteral("3かく で かくよ（4かく だったね）") << false;
+        QTest::addRow("out of order") << QList{order(u"木", OrderVerdict::OutOfOrder, 4, 4, 3)}
+                                      << QStringLiteral("3かくめ の 書き順が ちがうかも") << false;
+        QTest::addRow("reversed") << QList{order(u"木", OrderVerdict::Reversed, 4, 4, 2)}
+                                  << QStringLiteral("2かくめ は むきが ぎゃくかも") << false;
+        QTest::addRow("a kana: nothing") << QList{order(u"の", OrderVerdict::Unknown, 0, 1)} << QString() << false;
+        QTest::addRow("nothing written") << QList{order(u"木", OrderVerdict::NoStrokes, 4, 0)} << QString() << false;
+        QTest::addRow("both halves right")
+            << QList{order(u"漢", OrderVerdict::Right, 13, 13), order(u"字", OrderVerdict::Right, 6, 6)}
+            << QStringLiteral("書き順も ばっちり！") << true;
+        QTest::addRow("second half out of order")
+            << QList{order(u"漢", OrderVerdict::Right, 13, 13), order(u"字", OrderVerdict::OutOfOrder, 6, 6, 4)}
+            << QStringLiteral("「字」の 4かくめ の 書き順が ちがうかも") << false;
+        QTest::addRow("first half short, second reversed")
+            << QList{order(u"漢", OrderVerdict::TooFew, 13, 12), order(u"字", OrderVerdict::Reversed, 6, 6, 1)}
+            << QStringLiteral("「漢」は 13かく で かくよ（12かく だったね）") << false;
+        QTest::addRow("a kana beside a right kanji")
+            << QList{order(u"お", OrderVerdict::Unknown, 0, 3), order(u"話", OrderVerdict::Right, 13, 13)}
+            << QStringLiteral("書き順も ばっちり！") << true;
+        QTest::addRow("one half not written")
+            << QList{order(u"勉", OrderVerdict::Reversed, 10, 10, 7), order(u"強", OrderVerdict::NoStrokes, 11, 0)}
+            << QStringLiteral("「勉」の 7かくめ は むきが ぎゃくかも") << false;
+    }
+    void order_texts()
+    {
+        QFETCH(QList<OrderCheck>, checks);
+        QFETCH(QString, text);
+        QFETCH(bool, good);
+        QCOMPARE(writing::order_text(checks), (writing::LookText{text, good}));
     }
 
     // Without its model the item is disabled and unchecked, its tool tip naming the file,
     // and たしかめ says nothing.
     void model_missing()
     {
-        sources.model_file = folder->file(QStringLiteral("handwriting-ja-grade1to3.model"));
+        sources.looks = writing::find_look_sources(folder->file(QStringLiteral("handwriting-ja-grade1to3.model")),
+                                                   kStrokeTable);
         open();
         QAction* look = item("mnukonpyuta");
         QVERIFY(!look->isEnabled());
@@ -598,18 +669,30 @@ private slots:
         QVERIFY(!item("mnukonpyuta")->isChecked());
         QCOMPARE(said(), QString());
         QCOMPARE(handed_back, (QList<data::WritingHelps>{{false, false}}));
+        // The stroke order is still looked at, and only it is said.
+        click(window, "cmdtugi");
+        stroke(board(), {{120, 90}, {380, 92}});
+        click(window, "cmdtasikame");
+        run_held();
+        QCOMPARE(said(), QString());
+        QCOMPARE(order_said(), QStringLiteral("3かく で かくよ（1かく だったね）"));
+        trigger(window, "mnukakijyun_mite");
+        QCOMPARE(order_said(), QString());
+        QCOMPARE(handed_back.last(), (data::WritingHelps{false, false, false, false}));
         click(window, "cmdtugi");
         stroke(board(), {{120, 90}, {380, 92}});
         click(window, "cmdtasikame");
         QVERIFY(held.isEmpty());
         QCOMPARE(said(), QString());
+        QCOMPARE(order_said(), QString());
 
-        // Remembered: the next drill, given what was handed back, starts with the look off.
+        // Remembered: the next drill, given what was handed back, starts with the looks off.
         testing::delete_all_windows();
         helps = handed_back.last();
         open();
         QVERIFY(!item("mnukonpyuta")->isChecked());
         QVERIFY(item("mnukonpyuta")->isEnabled());
+        QVERIFY(!item("mnukakijyun_mite")->isChecked());
     }
 
     // Answers written on the board as the fixtures hold them: what the computer saw, with
@@ -624,8 +707,9 @@ private slots:
         QTest::addRow("十") << "juu" << "十" << "コンピュータにも「十」に見えたよ";
         QTest::addRow("川") << "kawa" << "川" << "コンピュータにも「川」に見えたよ";
         QTest::addRow("山川") << "yamakawa" << "山川" << "コンピュータにも「山川」に見えたよ";
-        QTest::addRow("三 for 十") << "san" << "十" << "コンピュータには「三」に見えたよ";
-        QTest::addRow("大木 for 大水") << "taiboku" << "大水" << "コンピュータには「大木」に見えたよ";
+        QTest::addRow("三 for 十") << "san" << "十" << "コンピュータには「三」に見えたよ\nコンピュータも まちがえることが あるよ。";
+        QTest::addRow("大木 for 大水") << "taiboku" << "大水"
+                                      << "「大」は 見えたよ。\n「水」は「木」に 見えたよ。\nコンピュータも まちがえることが あるよ。";
     }
     void prepared_strokes()
     {
