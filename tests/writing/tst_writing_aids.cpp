@@ -286,13 +286,15 @@ private slots:
         click(window, "cmdrensyu");
         const QImage own_face = board()->snapshot();
 
+        // Switched while the model is on the board, the model changes at once.
         trigger(window, "mnukakijyun_rensyu");
         QVERIFY(practice->isChecked());
-        click(window, "cmdrensyu");
         const QImage stroke_face = board()->snapshot();
         QVERIFY(stroke_face != own_face);
+        click(window, "cmdrensyu");
+        QCOMPARE(board()->snapshot(), stroke_face);
         {
-            // The model as the board draws it in that face, grey, from the top-left corner.
+            // The model as the board draws it in that face, pale blue, from the top-left corner.
             PictureBox reference;
             reference.resize(board()->size());
             reference.set_back_color(kGreen);
@@ -309,6 +311,12 @@ private slots:
 
         QCOMPARE(handed_back, (QList<data::WritingHelps>{{true, true}}));
         QCOMPARE(files_in_folder(), files);
+        // Without the model on the board, switching draws nothing.
+        click(window, "cmdclear");
+        trigger(window, "mnukakijyun_rensyu");
+        QVERIFY(all_of_colour(board()->snapshot(), kGreen));
+        trigger(window, "mnukakijyun_rensyu");
+        handed_back.clear();
         // The next drill given that choice starts with it.
         testing::delete_all_windows();
         helps = {true, true};
@@ -592,6 +600,60 @@ private slots:
         QCOMPARE(writing::order_text(checks), (writing::LookText{text, good}));
     }
 
+    // The child's strokes looked at for their number, order and direction, through the
+    // drill: 木 written as the school writes it, then with a fault each, as the table's own
+    // strokes drawn on the board.
+    void order_looked_at_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("as in school") << "none" << QStringLiteral("書き順も ばっちり！");
+        QTest::addRow("two strokes swapped") << "swap" << QStringLiteral("1かくめ の 書き順が ちがうかも");
+        QTest::addRow("one reversed") << "reverse" << QStringLiteral("2かくめ は むきが ぎゃくかも");
+        QTest::addRow("one missing") << "missing" << QStringLiteral("4かく で かくよ（3かく だったね）");
+        QTest::addRow("one extra") << "extra" << QStringLiteral("4かく で かくよ（5かく だったね）");
+    }
+    void order_looked_at()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, text);
+        if (!sources.looks.stroke_order)
+            QSKIP("no stroke-order table: install python3-kanjidraw and build again");
+        const auto reference = sources.looks.stroke_order->of(u"木");
+        QVERIFY(reference);
+        Strokes strokes = written_reference(*reference, QRectF(70, 10, 360, 360), 3);
+        if (fault == "swap")
+            strokes.swapItemsAt(0, 1);
+        else if (fault == "reverse")
+            std::reverse(strokes[1].begin(), strokes[1].end());
+        else if (fault == "missing")
+            strokes.removeLast();
+        else if (fault == "extra")
+            strokes.append({{300, 300}, {330, 330}});
+        set = set_of(QStringLiteral("木"));
+        helps.konpyuta = false;
+        open();
+        hold_looks();
+        for (const handwriting::Stroke& s : strokes)
+            stroke(board(), s);
+        click(window, "cmdtasikame");
+        QCOMPARE(order_said(), QString());
+        run_held();
+        QCOMPARE(order_said(), text);
+        QCOMPARE(said(), QString());
+        // Praise in green, advice in blue, each with the pencil beside it.
+        const bool good = fault == "none";
+        QCOMPARE(get<QLabel>("lblkakijyun")->palette().color(QPalette::WindowText),
+                 good ? QColor(0, 100, 0) : QColor(0, 0, 160));
+        QVERIFY(!get<QLabel>("imgkakijyun")->pixmap().isNull());
+        QVERIFY(get<QLabel>("imgkonpyuta")->pixmap().isNull());
+        // The child still marks; the next problem starts with nothing said.
+        QVERIFY(get("cmdmaru")->isEnabled());
+        click(window, "cmdtugi");
+        QCOMPARE(order_said(), QString());
+        QVERIFY(get<QLabel>("imgkakijyun")->pixmap().isNull());
+    }
+
     // Without its model the item is disabled and unchecked, its tool tip naming the file,
     // and たしかめ says nothing.
     void model_missing()
@@ -728,6 +790,37 @@ private slots:
         click(window, "cmdtasikame");
         run_held();
         QCOMPARE(said(), text);
+    }
+
+    // Once a run, the first time the computer does not see the answer, the child is told
+    // that it can be wrong; its doubt in orange beside the puzzled screen, its agreement in
+    // green beside the smiling one.
+    void computer_can_be_wrong_once_a_run()
+    {
+        const Fixture written = fixture("san");
+        set = set_of(QStringLiteral("十"));
+        set.problems[testing::asking_order({})[2]].answer = QStringLiteral("三");
+        helps.kakijyun_mite = false;
+        open();
+        hold_looks();
+        const QString doubt = QStringLiteral("コンピュータには「三」に見えたよ");
+        QList<QImage> pictures;
+        for (const QString& expected : {doubt + u'\n' + kComputersErr, doubt, QStringLiteral("コンピュータにも「三」に見えたよ")}) {
+            for (const handwriting::Stroke& s : written.strokes)
+                stroke(board(), s);
+            click(window, "cmdtasikame");
+            run_held();
+            QCOMPARE(said(), expected);
+            const bool agrees = expected.startsWith(QStringLiteral("コンピュータにも"));
+            QCOMPARE(get<QLabel>("lblkonpyuta")->palette().color(QPalette::WindowText),
+                     agrees ? QColor(0, 100, 0) : QColor(176, 72, 0));
+            pictures << get<QLabel>("imgkonpyuta")->pixmap().toImage();
+            QVERIFY(!pictures.last().isNull());
+            click(window, "cmdtugi");
+        }
+        QCOMPARE(pictures[1], pictures[0]);
+        QVERIFY(pictures[2] != pictures[0]);
+        QCOMPARE(order_said(), QString());
     }
 
     // On the drill's own worker thread: the label is filled when the look is done, and the
