@@ -4,8 +4,9 @@
 #                            the stroke-order face (fonts-kanjistrokeorders), the stroke data
 #                            that the stroke-order table is made from at build time
 #                            (python3-kanjidraw) and handwriting recognition (libzinnia-dev,
-#                            tegaki-zinnia-japanese); the program builds and runs without these
-#                            four, the helps disabled
+#                            tegaki-zinnia-japanese), and a pen face like a textbook's that a
+#                            parent can choose for the model answer (fonts-klee); the program
+#                            builds and runs without these five, the helps disabled
 #   install-deps.sh --tests  that, plus what the tests need: a real X server, a Japanese
 #                            input method (ibus with mozc), a window manager (openbox) to
 #                            type through and to frame the windows whose places are
@@ -27,7 +28,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libpulse-dev
           qt6-charts-dev libqt6opengl6-dev
           qt6-translations-l10n fonts-ipafont fonts-noto-cjk libgl-dev
-          fonts-kanjistrokeorders python3-kanjidraw libzinnia-dev tegaki-zinnia-japanese)
+          fonts-kanjistrokeorders fonts-klee python3-kanjidraw libzinnia-dev tegaki-zinnia-japanese)
 case "${1:-}" in
   --tests)
     packages+=(xvfb x11-xkb-utils xdotool imagemagick x11-utils python3 desktop-file-utils appstream

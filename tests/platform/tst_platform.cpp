@@ -35,6 +35,7 @@ class tst_platform : public QObject {
     Q_OBJECT
 private slots:
     void message_box_shows_lines_and_answers();
+    void font_dialog_choice_and_cancel_data();
     void font_dialog_choice_and_cancel();
     void font_dialog_starts_on_the_stored_face_data();
     void font_dialog_starts_on_the_stored_face();
@@ -82,16 +83,28 @@ void choose_family(platform::FontDialog* dialog, const QString& family)
 }
 } // namespace
 
+// A face of this computer chosen, the textbook-like pen face a parent may want for the
+// model answer among them.
+void tst_platform::font_dialog_choice_and_cancel_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addRow("a gothic face") << "Noto Sans CJK JP";
+    QTest::addRow("the pen face") << "Klee One";
+}
+
 void tst_platform::font_dialog_choice_and_cancel()
 {
-    when_modal<platform::FontDialog>([](platform::FontDialog* dialog) {
-        choose_family(dialog, QStringLiteral("Noto Sans CJK JP"));
+    QFETCH(QString, family);
+    if (!QFontDatabase::families().contains(family))
+        QSKIP(qPrintable(family + QStringLiteral(" is not installed (scripts/install-deps.sh installs it)")));
+    when_modal<platform::FontDialog>([family](platform::FontDialog* dialog) {
+        choose_family(dialog, family);
         child<QCheckBox>(dialog, "bold")->click();
         dialog->accept();
     });
     const auto chosen = platform::services().font_dialog(nullptr, {QStringLiteral("ＭＳ 明朝"), false, false});
     QVERIFY(chosen);
-    QCOMPARE(chosen->name, QStringLiteral("Noto Sans CJK JP"));
+    QCOMPARE(chosen->name, family);
     QVERIFY(chosen->bold);
     QVERIFY(!chosen->italic);
 
