@@ -120,11 +120,13 @@ std::span<const platform::Control<DrillAids>> DrillAids::controls()
     // Between the model answer's box (down to 480) and the buttons (from 580): three lines
     // for what the computer saw, two for the stroke order.
     static const platform::Control<DrillAids> table[] = {
-        {.name = "imgkonpyuta", .place = {kIconDesign, kIconDesign, 2, 491}, .align = Qt::AlignCenter,
+        {.name = "imgkonpyuta", .place = {kIconDesign, kIconDesign, 2, 491}, .accessible = u"コンピュータ",
+         .align = Qt::AlignCenter,
          .keep = &keep<&DrillAids::imgkonpyuta>},
         {.name = "lblkonpyuta", .place = {358, 58, 42, 481}, .text = platform::rgb(0, 100, 0), .type = line,
          .align = left, .keep = &keep<&DrillAids::lblkonpyuta>},
-        {.name = "imgkakijyun", .place = {kIconDesign, kIconDesign, 2, 541}, .align = Qt::AlignCenter,
+        {.name = "imgkakijyun", .place = {kIconDesign, kIconDesign, 2, 541}, .accessible = u"書き順",
+         .align = Qt::AlignCenter,
          .keep = &keep<&DrillAids::imgkakijyun>},
         {.name = "lblkakijyun", .place = {358, 39, 42, 540}, .text = platform::rgb(0, 0, 160), .type = line,
          .align = left, .keep = &keep<&DrillAids::lblkakijyun>},
