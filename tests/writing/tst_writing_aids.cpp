@@ -117,6 +117,37 @@ OrderCheck order(const char16_t* character, OrderVerdict verdict, int expected, 
     return {QString::fromUtf16(character), verdict, expected, written, stroke};
 }
 
+QString shown(const Strokes& strokes)
+{
+    QStringList lines;
+    for (const handwriting::Stroke& s : strokes) {
+        QStringList points;
+        for (const QPointF& p : s)
+            points << QStringLiteral("(%1, %2)").arg(p.x(), 0, 'g', 10).arg(p.y(), 0, 'g', 10);
+        lines << points.join(QLatin1Char(' '));
+    }
+    return QLatin1Char('{') + lines.join(QStringLiteral(" | ")) + QLatin1Char('}');
+}
+
+// Empty when `actual` has the strokes of `expected`, each point within `tolerance` pixels of
+// its own; otherwise both, for the failure.
+QString differences(const Strokes& actual, const Strokes& expected, qreal tolerance = 1e-6)
+{
+    bool same = actual.size() == expected.size();
+    for (qsizetype i = 0; same && i < actual.size(); ++i) {
+        same = actual[i].size() == expected[i].size();
+        for (qsizetype k = 0; same && k < actual[i].size(); ++k)
+            same = QLineF(actual[i][k], expected[i][k]).length() <= tolerance;
+    }
+    return same ? QString() : QStringLiteral("kept %1\nexpected %2").arg(shown(actual), shown(expected));
+}
+
+#define COMPARE_STROKES(actual, expected)                                                       \
+    do {                                                                                        \
+        const QString why = differences((actual), (expected));                                  \
+        QVERIFY2(why.isEmpty(), qPrintable(why));                                               \
+    } while (false)
+
 } // namespace
 
 class tst_writing_aids : public QObject {
@@ -462,19 +493,38 @@ private slots:
         stroke(b, {{20, 300}, {200, 320}}, Qt::RightButton);
         QCOMPARE(kept(), (Strokes{across, down}));
 
-        // The eraser: passing beside the first stroke without touching its ink leaves it;
-        // grazing the edge of its ink takes all of it out of what is kept.
+        // The eraser cuts out of the strokes what it paints over of their paths, which lie
+        // half its width from its own. Passing beside the first stroke leaves it, and so does
+        // grazing the edge of its ink without reaching its path.
         click(window, "cmdkesu");
         const int width = board()->draw_width();
+        const qreal half = width / 2.0;
         stroke(b, {{100, 104 + width + 1.0}, {200, 104 + width + 1.0}});
         QCOMPARE(kept(), (Strokes{across, down}));
-        stroke(b, {{60, 100 - width + 2.0}, {140, 100 - width + 2.0}});
-        QCOMPARE(kept(), Strokes{down});
-        // Undo brings back what the last stroke took; one level, as on the board.
+        const qreal grazing = 100 - width * 0.75;  // between the path's reach and the ink's
+        stroke(b, {{60, grazing}, {140, grazing}});
+        QCOMPARE(kept(), (Strokes{across, down}));
+        // Across the end of the second: it ends on its path where the eraser's edge crosses it.
+        stroke(b, {{380, 300}, {420, 300}});
+        const qreal t = (150 - half) / 150;  // along the last segment, (402, 150) to (404, 300)
+        const QList<QPointF> shorter = {{400, 50}, {402, 150}, {402 + 2 * t, 300 - half}};
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
+        // Along all of the first: it is gone.
+        stroke(b, {{40, 100}, {150, 100}, {260, 104}});
+        COMPARE_STROKES(kept(), Strokes{shorter});
+        // Undo brings back what the last stroke took, whole; one level, as on the board.
         click(window, "cmdyarinaosi");
-        QCOMPARE(kept(), (Strokes{across, down}));
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
         trigger(window, "mnuyarinaosu");
-        QCOMPARE(kept(), (Strokes{across, down}));
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
+        // Across the middle of the first: two strokes in its place, the first ending and the
+        // second starting where the eraser's edges cross its path.
+        stroke(b, {{100, 80}, {100, 120}});
+        COMPARE_STROKES(kept(), (Strokes{{{50, 100}, {100 - half, 100}},
+                                         {{100 + half, 100}, {150, 100}, {250, 104}},
+                                         shorter}));
+        click(window, "cmdyarinaosi");
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
 
         click(window, "cmdsen");
         const QList<QPointF> third = {{60, 250}, {120, 260}};
@@ -483,17 +533,17 @@ private slots:
         QVERIFY(kept().isEmpty());
         QVERIFY(all_of_colour(board()->snapshot(), kGreen));
         click(window, "cmdyarinaosi"); // the clear undone with the last stroke
-        QCOMPARE(kept(), (Strokes{across, down}));
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
 
         click(window, "cmdtugi");
         QVERIFY(kept().isEmpty());
         click(window, "cmdyarinaosi"); // the last problem's board, as the picture does
-        QCOMPARE(kept(), (Strokes{across, down}));
+        COMPARE_STROKES(kept(), (Strokes{across, shorter}));
         click(window, "cmdrensyu");
         QVERIFY(kept().isEmpty());
     }
 
-    // The shortest distance between two segments, which decides what the eraser touches.
+    // The shortest distance between two segments, by which ink_erase checks the eraser's cuts.
     void segment_distance_data()
     {
         QTest::addColumn<QLineF>("ab");
@@ -512,6 +562,129 @@ private slots:
         QFETCH(qreal, distance);
         QCOMPARE(writing::segment_distance(ab.p1(), ab.p2(), cd.p1(), cd.p2()), distance);
         QCOMPARE(writing::segment_distance(cd.p2(), cd.p1(), ab.p2(), ab.p1()), distance);
+    }
+
+    // What one stroke of the eraser leaves of the strokes written with the pen, on Ink alone.
+    // The eraser is 10 wide, so it paints over what of a path lies closer than 5 to its own.
+    void ink_erase_data()
+    {
+        QTest::addColumn<Strokes>("written");
+        QTest::addColumn<qreal>("pen");  // the pen's width
+        QTest::addColumn<QList<QPointF>>("eraser");
+        QTest::addColumn<Strokes>("left");
+        const QList<QPointF> line = {{0, 0}, {100, 0}};
+        const Strokes one = {line};
+        const qreal chord = 5 * std::sqrt(2.0);  // half the eraser's, crossing the path at 45°
+
+        QTest::addRow("beside") << one << 10.0 << QList<QPointF>{{0, 20}, {100, 20}} << one;
+        QTest::addRow("grazing the ink's edge") << one << 10.0 << QList<QPointF>{{0, 8}, {100, 8}} << one;
+        QTest::addRow("its edge along the path") << one << 10.0 << QList<QPointF>{{0, 5}, {100, 5}} << one;
+        QTest::addRow("across the middle")
+            << one << 10.0 << QList<QPointF>{{50, -20}, {50, 20}}
+            << Strokes{{{0, 0}, {45, 0}}, {{55, 0}, {100, 0}}};
+        QTest::addRow("across at 45°") << one << 10.0 << QList<QPointF>{{30, -20}, {70, 20}}
+                                        << Strokes{{{0, 0}, {50 - chord, 0}}, {{50 + chord, 0}, {100, 0}}};
+        // The round end of the eraser, 3 short of the path, reaches 4 along it either way.
+        QTest::addRow("its round end") << one << 10.0 << QList<QPointF>{{50, -20}, {50, -3}}
+                                       << Strokes{{{0, 0}, {46, 0}}, {{54, 0}, {100, 0}}};
+        QTest::addRow("a dot of the eraser") << one << 10.0 << QList<QPointF>{{50, 3}, {50, 3}}
+                                             << Strokes{{{0, 0}, {46, 0}}, {{54, 0}, {100, 0}}};
+        QTest::addRow("across the end") << one << 10.0 << QList<QPointF>{{97, -20}, {97, 20}}
+                                        << Strokes{{{0, 0}, {92, 0}}};
+        QTest::addRow("across the start") << one << 10.0 << QList<QPointF>{{3, -20}, {3, 20}}
+                                          << Strokes{{{8, 0}, {100, 0}}};
+        QTest::addRow("along all of it") << one << 10.0 << QList<QPointF>{{0, 0}, {100, 0}} << Strokes{};
+        QTest::addRow("over a corner") << Strokes{{{0, 0}, {50, 0}, {50, 50}}} << 10.0
+                                       << QList<QPointF>{{50, 0}, {50, 0}}
+                                       << Strokes{{{0, 0}, {45, 0}}, {{50, 5}, {50, 50}}};
+        QTest::addRow("across both arms")
+            << Strokes{{{0, 0}, {0, 60}, {40, 60}, {40, 0}}} << 10.0 << QList<QPointF>{{-20, 30}, {60, 30}}
+            << Strokes{{{0, 0}, {0, 25}}, {{0, 35}, {0, 60}, {40, 60}, {40, 35}}, {{40, 25}, {40, 0}}};
+        // The pieces take the stroke's place among the others.
+        const QList<QPointF> above = {{0, -50}, {100, -50}};
+        const QList<QPointF> below = {{0, 50}, {100, 50}};
+        QTest::addRow("among others") << Strokes{above, line, below} << 10.0
+                                      << QList<QPointF>{{50, -20}, {50, 20}}
+                                      << Strokes{above, {{0, 0}, {45, 0}}, {{55, 0}, {100, 0}}, below};
+        // The eraser's second segment cuts the piece that its first left.
+        QTest::addRow("two cuts in one stroke of the eraser")
+            << one << 10.0 << QList<QPointF>{{50, -20}, {50, 20}, {80, 20}, {80, -20}}
+            << Strokes{{{0, 0}, {45, 0}}, {{55, 0}, {75, 0}}, {{85, 0}, {100, 0}}};
+        // A piece is kept if it reaches as far as the stroke is wide.
+        QTest::addRow("a stub a little longer than the pen is wide")
+            << one << 10.0 << QList<QPointF>{{84, -20}, {84, 20}}
+            << Strokes{{{0, 0}, {79, 0}}, {{89, 0}, {100, 0}}};
+        QTest::addRow("a stub a little shorter goes")
+            << one << 10.0 << QList<QPointF>{{86, -20}, {86, 20}} << Strokes{{{0, 0}, {81, 0}}};
+        QTest::addRow("the stroke's own width counts")
+            << one << 20.0 << QList<QPointF>{{80, -20}, {80, 20}} << Strokes{{{0, 0}, {75, 0}}};
+        // A curl, a path of 16 in a box of 7 by 6, is a dot.
+        QTest::addRow("a curl left over goes")
+            << Strokes{{{0, 0}, {50, 0}, {54, 2}, {50, 4}, {54, 6}}} << 10.0
+            << QList<QPointF>{{42, -20}, {42, 20}}
+            << Strokes{{{0, 0}, {37, 0}}};
+        // What the eraser does not cut stays, however short.
+        const Strokes dot = {{{50, 0}, {50, 0}}};
+        QTest::addRow("a dot beside") << dot << 10.0 << QList<QPointF>{{0, 8}, {100, 8}} << dot;
+        QTest::addRow("a dot erased") << dot << 10.0 << QList<QPointF>{{0, 4}, {100, 4}} << Strokes{};
+    }
+    void ink_erase()
+    {
+        QFETCH(Strokes, written);
+        QFETCH(qreal, pen);
+        QFETCH(QList<QPointF>, eraser);
+        QFETCH(Strokes, left);
+        const qreal width = 10;
+        writing::Ink ink;
+        for (const handwriting::Stroke& s : written) {
+            ink.start();
+            for (qsizetype i = 1; i < s.size(); ++i)
+                ink.pen(s[i - 1], s[i], pen);
+        }
+        QCOMPARE(ink.strokes(), written);
+        ink.start();
+        for (qsizetype i = 1; i < eraser.size(); ++i)
+            ink.erase(eraser[i - 1], eraser[i], width);
+        COMPARE_STROKES(ink.strokes(), left);
+        // Nothing that is left lies under the eraser.
+        for (const handwriting::Stroke& s : ink.strokes())
+            for (qsizetype i = 1; i < s.size(); ++i)
+                for (qsizetype k = 1; k < eraser.size(); ++k)
+                    QVERIFY(writing::segment_distance(s[i - 1], s[i], eraser[k - 1], eraser[k])
+                            >= width / 2 - 1e-9);
+        ink.undo();
+        QCOMPARE(ink.strokes(), written);
+    }
+
+    // Undo and clear after a cut: one level, kept at each stroke start; the pen then opens a
+    // stroke of its own after the pieces.
+    void ink_undo_after_a_cut()
+    {
+        writing::Ink ink;
+        const handwriting::Stroke line = {{0, 0}, {50, 0}, {100, 0}};
+        ink.start();
+        ink.pen(line[0], line[1], 10);
+        ink.pen(line[1], line[2], 10);
+        ink.start();
+        ink.erase({25, -20}, {25, 20}, 10);
+        const Strokes cut = {{{0, 0}, {20, 0}}, {{30, 0}, {50, 0}, {100, 0}}};
+        COMPARE_STROKES(ink.strokes(), cut);
+        ink.start();
+        ink.erase({75, -20}, {75, 20}, 10);
+        const Strokes twice = {{{0, 0}, {20, 0}}, {{30, 0}, {50, 0}, {70, 0}}, {{80, 0}, {100, 0}}};
+        COMPARE_STROKES(ink.strokes(), twice);
+        ink.undo();
+        COMPARE_STROKES(ink.strokes(), cut);
+        ink.undo();
+        COMPARE_STROKES(ink.strokes(), cut);
+        ink.start();
+        ink.pen({0, 50}, {100, 50}, 10);
+        COMPARE_STROKES(ink.strokes(), (cut + Strokes{{{0, 50}, {100, 50}}}));
+        ink.start();
+        ink.clear();
+        QVERIFY(ink.strokes().isEmpty());
+        ink.undo();
+        COMPARE_STROKES(ink.strokes(), (cut + Strokes{{{0, 50}, {100, 50}}}));
     }
 
     // What the second look's row says for the checks of an answer's characters, and
