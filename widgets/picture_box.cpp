@@ -1,12 +1,48 @@
 #include "widgets/picture_box.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
+
+namespace {
+
+// The guide's dashes in logical pixels: drawn, then left out.
+constexpr qreal kDashOn = 6, kDashOff = 4;
+
+// The squares that `count` full-width characters take when print() writes them at (0, 0) in
+// `font`: one ideograph's advance wide, side by side from the left edge, centred up and down
+// on the ink of a kanji that fills its square, and moved up or down into the box when that
+// centre is too near its edge. When the characters are wider or higher than the box, the
+// squares are as large as fits and centred in it.
+QList<QRectF> model_cells(const QFont& font, QSizeF box, int count)
+{
+    QList<QRectF> cells;
+    if (count <= 0 || box.isEmpty())
+        return cells;
+    const QFontMetricsF metrics(font);
+    const QString filled = QStringLiteral("国");
+    qreal side = metrics.horizontalAdvance(filled);
+    qreal left = 0, top = 0;
+    if (side > 0 && side * count <= box.width() && side <= box.height()) {
+        const qreal centre = metrics.ascent() + metrics.tightBoundingRect(filled).center().y();
+        top = std::clamp(centre - side / 2, 0.0, box.height() - side);
+    } else {
+        side = std::min(box.height(), box.width() / count);
+        left = (box.width() - side * count) / 2;
+        top = (box.height() - side) / 2;
+    }
+    for (int i = 0; i < count; ++i)
+        cells.append(QRectF(left + i * side, top, side, side));
+    return cells;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
@@ -208,6 +244,94 @@ QImage PictureBox::snapshot() const
     return m_image.copy();
 }
 
+void PictureBox::set_guide(const QColor& colour, int cells)
+{
+    m_guide_colour = colour;
+    m_guide_cells = std::max(cells, 0);
+    m_guide_placed_for = QSize();
+    update();
+}
+
+QList<QRectF> PictureBox::guide_rects() const
+{
+    return model_cells(font(), QSizeF(size()), m_guide_cells);
+}
+
+void PictureBox::place_guide()
+{
+    m_guide_lines.clear();
+    m_guide_placed_for = m_image.size();
+    m_guide_placed_ratio = m_image.devicePixelRatio();
+    const qreal ratio = m_guide_placed_ratio;
+    // A line one logical pixel thick, on whole pixels of the image.
+    const int thick = std::max(1, qRound(ratio));
+    m_dash_on = std::max(1, qRound(kDashOn * ratio));
+    m_dash_period = m_dash_on + std::max(1, qRound(kDashOff * ratio));
+    const QList<QRectF> cells = guide_rects();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QRectF& c = cells[i];
+        const int x0 = qRound(c.left() * ratio), x1 = qRound(c.right() * ratio);
+        const int y0 = qRound(c.top() * ratio), y1 = qRound(c.bottom() * ratio);
+        const int mid_x = qRound(c.center().x() * ratio - thick / 2.0);
+        const int mid_y = qRound(c.center().y() * ratio - thick / 2.0);
+        // The outline: each cell's left edge, the last one's right edge, top and bottom; a
+        // shared edge is drawn once.
+        m_guide_lines.push_back({QRect(x0, y0, thick, y1 - y0), false});
+        if (i == cells.size() - 1)
+            m_guide_lines.push_back({QRect(x1 - thick, y0, thick, y1 - y0), false});
+        m_guide_lines.push_back({QRect(x0, y0, x1 - x0, thick), false});
+        m_guide_lines.push_back({QRect(x0, y1 - thick, x1 - x0, thick), false});
+        // The cross.
+        m_guide_lines.push_back({QRect(mid_x, y0, thick, y1 - y0), true});
+        m_guide_lines.push_back({QRect(x0, mid_y, x1 - x0, thick), true});
+    }
+    int longest_across = 0, longest_down = 0;
+    for (GuideLine& line : m_guide_lines) {
+        line.pixels &= m_image.rect();
+        if (line.pixels.width() > line.pixels.height())
+            longest_across = std::max(longest_across, line.pixels.width());
+        else
+            longest_down = std::max(longest_down, line.pixels.height());
+    }
+    m_across = QImage(std::max(longest_across, 1), thick, QImage::Format_RGB32);
+    m_down = QImage(thick, std::max(longest_down, 1), QImage::Format_RGB32);
+}
+
+// Each line's part in the repainted rectangle is composed in a scratch strip from the image's
+// own pixels, the background ones on a dash turned to the guide's colour, and the strip is
+// drawn pixel for pixel over what the image drew there.
+void PictureBox::paint_guide(QPainter& painter, const QRect& pixels)
+{
+    if (m_guide_placed_for != m_image.size() || m_guide_placed_ratio != m_image.devicePixelRatio())
+        place_guide();
+    const QRgb back = m_back.rgb();
+    const QRgb guide = m_guide_colour.rgb();
+    const qreal ratio = m_image.devicePixelRatio();
+    painter.save();
+    // The painter in the image's pixels, so that the strips land on whole screen pixels.
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    for (const GuideLine& line : m_guide_lines) {
+        const QRect part = line.pixels & pixels;
+        if (part.isEmpty())
+            continue;
+        const bool across = line.pixels.width() > line.pixels.height();
+        QImage& strip = across ? m_across : m_down;
+        for (int y = 0; y < part.height(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(m_image.constScanLine(part.y() + y))
+                + part.x();
+            auto* to = reinterpret_cast<QRgb*>(strip.scanLine(y));
+            for (int x = 0; x < part.width(); ++x) {
+                const int along = across ? part.x() + x - line.pixels.x()
+                                         : part.y() + y - line.pixels.y();
+                const bool on = !line.dashed || along % m_dash_period < m_dash_on;
+                to[x] = on && from[x] == back ? guide : from[x];
+            }
+        }
+        painter.drawImage(part.topLeft(), strip, QRect(QPoint(0, 0), part.size()));
+    }
+    painter.restore();
+}
+
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     sync_size();
@@ -216,6 +340,19 @@ void PictureBox::paintEvent(QPaintEvent* event)
     const qreal ratio = m_image.devicePixelRatio();
     p.drawImage(QRectF(r), m_image,
                 QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    if (m_guide_cells > 0 && !m_image.isNull())
+        paint_guide(p, (QRectF(r.topLeft() * ratio, QSizeF(r.size()) * ratio)).toAlignedRect()
+                           & m_image.rect());
+}
+
+void PictureBox::changeEvent(QEvent* event)
+{
+    // The guide's cells follow the font that print() writes in.
+    if (event->type() == QEvent::FontChange && m_guide_cells > 0) {
+        m_guide_placed_for = QSize();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void PictureBox::resizeEvent(QResizeEvent* event)

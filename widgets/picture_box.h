@@ -2,14 +2,19 @@
 // A picture box that keeps its image: everything drawn on it goes into an off-screen image
 // of the box's own size, which survives repaints and which block copies read and write.
 // It has a background colour, a drawing colour, a line width and a drawing position, as the
-// windows' boards expect of it.
+// windows' boards expect of it, and may show a writing guide that is drawn over the image on
+// the screen only.
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
+
+#include <vector>
 
 namespace widgets {
 
@@ -64,6 +69,16 @@ public:
     // pixels, its device pixel ratio that of the screen.
     QImage snapshot() const;
 
+    // A writing guide of `cells` square cells side by side (0: none), each with its outline
+    // and a dashed cross through its centre, in `colour`. It is drawn when the box is
+    // painted and never into the image, and only over pixels of the background colour, so
+    // that ink and the practice model lie over it. The cells are where print() at (0, 0) in
+    // the box's font puts as many full-width characters, and follow the font; when those do
+    // not fit in the box, the cells are as large as fits and centred in it.
+    void set_guide(const QColor& colour, int cells);
+    // The guide's cells in the box's logical pixels, left to right; none without a guide.
+    QList<QRectF> guide_rects() const;
+
 signals:
     void mouse_pressed(Qt::MouseButton button, QPointF point);
     void mouse_moved(Qt::MouseButtons buttons, QPointF point);
@@ -71,6 +86,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -84,6 +100,11 @@ private:
     // collected rectangle to be handed to the repaint.
     void repaint_later(const QRect& rect);
 
+    // The guide's lines in the image's pixels, for the image's present size and the font.
+    void place_guide();
+    // Draws the guide over `pixels` (a rectangle of the image) that `painter` has just drawn.
+    void paint_guide(QPainter& painter, const QRect& pixels);
+
     // One painter stays open on the image for its lifetime, and the segments' rectangles are
     // collected here until the next frame, so that drawing a segment allocates nothing.
     mutable QImage m_image;
@@ -92,6 +113,24 @@ private:
     QColor m_back{Qt::white};
     QPen m_pen;
     QPointF m_current;
+
+    // One line of the guide: the image's pixels it covers, and whether it is dashed along its
+    // length (dashes counted from its start, so that any repaint draws the same pattern).
+    struct GuideLine {
+        QRect pixels;
+        bool dashed = false;
+    };
+    QColor m_guide_colour;
+    int m_guide_cells = 0;
+    std::vector<GuideLine> m_guide_lines;
+    // The image's size and pixel ratio that the lines were placed for; an empty size: place
+    // them again.
+    QSize m_guide_placed_for;
+    qreal m_guide_placed_ratio = 0;
+    int m_dash_on = 0, m_dash_period = 0;
+    // Scratch rows and columns that the guide is composed in, one for the across lines and
+    // one for the down lines, kept so that a repaint allocates nothing.
+    QImage m_across, m_down;
 };
 
 } // namespace widgets
