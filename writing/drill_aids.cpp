@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace writing {
 
 namespace {
@@ -321,11 +323,11 @@ void DrillAids::update_items()
     mnukakijyun->setEnabled(!m_face.isEmpty() && m_answer_shown);
 }
 
+// One cell per character of the answer, where the practice model would stand.
 void DrillAids::update_guide()
 {
-    const int cells = m_answer_now.size() >= 2 ? 2 : 1;
-    Q_UNUSED(cells);
-    Q_UNUSED(kGuide);
+    const int cells = std::max<int>(1, static_cast<int>(m_answer_now.size()));
+    m_board->set_guide(kGuide, mnumasume->isChecked() ? cells : 0);
 }
 
 } // namespace writing

@@ -773,6 +773,43 @@ private slots:
         QCOMPARE(writing::order_text(checks), (writing::LookText{text, good}));
     }
 
+    // ますめ: off at first; on, the board shows one cell of the guide cross per character of
+    // the answer on its screen and nowhere in its picture; kept for the user.
+    void guide_cross_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addRow("one character") << QStringLiteral("湖");
+        QTest::addRow("two characters") << QStringLiteral("勉強");
+    }
+    void guide_cross()
+    {
+        QFETCH(QString, answer);
+        set = set_of(answer);
+        open();
+        QAction* guide = item("mnumasume");
+        QVERIFY(guide->isCheckable() && guide->isEnabled() && !guide->isChecked());
+        QVERIFY(board()->guide_rects().isEmpty());
+        QCOMPARE(board()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 board()->snapshot().convertToFormat(QImage::Format_RGB32));
+        trigger(window, "mnumasume");
+        QCOMPARE(handed_back, (QList<data::WritingHelps>{{false, true, true, true}}));
+        QCOMPARE(board()->guide_rects().size(), answer.size());
+        const QImage screen = board()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(screen != board()->snapshot().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(all_of_colour(board()->snapshot(), kGreen));
+        // The next problem keeps it; switched off, the screen is the picture again.
+        click(window, "cmdtugi");
+        QCOMPARE(board()->guide_rects().size(), answer.size());
+        trigger(window, "mnumasume");
+        QVERIFY(board()->guide_rects().isEmpty());
+        // Remembered: the next drill starts with it.
+        testing::delete_all_windows();
+        helps.masume = true;
+        open();
+        QVERIFY(item("mnumasume")->isChecked());
+        QCOMPARE(board()->guide_rects().size(), answer.size());
+    }
+
     // The child's strokes looked at for their number, order and direction, through the
     // drill: 木 written as the school writes it, then with a fault each, as the table's own
     // strokes drawn on the board.
