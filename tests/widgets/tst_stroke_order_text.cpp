@@ -1,14 +1,19 @@
 // The stroke-order face's numbers as a child sees them: its glyphs split into the kanji and
 // its numbers for every kanji of school years 1-3, each number grown to a readable height and
-// clear of the others, and the text placed where QPainter places it.
+// clear of the others; the text placed where QPainter and QLabel place it; and the model
+// answer's label, which draws so in that face and as a plain QLabel in any other.
 
 #include "handwriting/stroke_order.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/stroke_numbers.h"
+#include "widgets/answer_label.h"
 #include "widgets/stroke_order_text.h"
 
+#include <QFontInfo>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QtTest>
 
@@ -257,6 +262,91 @@ private slots:
                         QVERIFY2(box.contains(QRectF(pieces.bounds[piece])),
                                  qPrintable(QStringLiteral("a number at (%1, %2) runs into a stroke").arg(x).arg(y)));
                 }
+        }
+    }
+
+    // The label in the stroke-order face draws its numbers grown, and its text and font are
+    // what were set; in another face it draws as a QLabel does, and in that face, at a size
+    // where no number needs growing, where a QLabel draws.
+    void answer_label_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("points");
+        QTest::addColumn<bool>("grown");
+        QTest::addRow("stroke face, two characters at 800x600") << kFace << 120 * kSmallScale << true;
+        QTest::addRow("stroke face, large") << kFace << 300.0 << false;
+        QTest::addRow("another face") << QStringLiteral("IPAMincho") << 120 * kSmallScale << false;
+    }
+    void answer_label()
+    {
+        SKIP_WITHOUT_FACE();
+        QFETCH(QString, family);
+        QFETCH(qreal, points);
+        QFETCH(bool, grown);
+        const QString text = QStringLiteral("勉強");
+        QFont font(family);
+        font.setPointSizeF(points);
+        QWidget ground;
+        QPalette palette = ground.palette();
+        palette.setColor(QPalette::Window, kGround);
+        palette.setColor(QPalette::WindowText, kRed);
+        ground.setPalette(palette);
+        ground.resize(900, 500);
+        widgets::AnswerLabel answer(&ground);
+        QLabel plain(&ground);
+        for (QLabel* label : {static_cast<QLabel*>(&answer), &plain}) {
+            label->setGeometry(0, 0, 900, 500);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setFont(font);
+            label->setText(text);
+        }
+        answer.set_stroke_face(kFace);
+        QCOMPARE(answer.text(), text);
+        QCOMPARE(answer.font(), font);
+        QCOMPARE(answer.in_stroke_face(), family == kFace);
+        const QImage drawn = answer.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage as_label = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int ink = ink_pixels(as_label, kGround);
+        QVERIFY(ink > 1000);
+        if (grown) {
+            // Every digit seen at least 14 pixels high; 勉 and 強 have 21 strokes.
+            const QList<QRect> digits = testing::digits_seen(drawn, kRed, kGround, QFontInfo(font).pixelSize());
+            QVERIFY2(digits.size() >= 21, qPrintable(QString::number(digits.size())));
+            for (const QRect& digit : digits)
+                QVERIFY2(digit.height() >= kReadable, qPrintable(QString::number(digit.height())));
+        } else {
+            QVERIFY2(differing(drawn, as_label) <= ink / 200, qPrintable(QString::number(differing(drawn, as_label))));
+        }
+    }
+
+    // One paint of a two-character answer at its smallest: the first builds the outlines, the
+    // next draw them as kept.
+    void answer_label_paint_time_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addRow("first paint") << true;
+        QTest::addRow("kept") << false;
+    }
+    void answer_label_paint_time()
+    {
+        SKIP_WITHOUT_FACE();
+        QFETCH(bool, first);
+        widgets::AnswerLabel label;
+        label.set_stroke_face(kFace);
+        label.resize(316, 236);
+        label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label.setFont(face(120 * kSmallScale));
+        label.setText(QStringLiteral("勉強"));
+        QImage image = blank(label.size());
+        if (first) {
+            QBENCHMARK_ONCE {
+                label.render(&image);
+            }
+        } else {
+            label.render(&image);
+            QBENCHMARK {
+                label.render(&image);
+            }
         }
     }
 };
