@@ -1,16 +1,22 @@
 // The board and the other picture boxes at the screen's pixel ratio: strokes, erasing,
-// undo and the squeezed copies are drawn in the screen's own pixels, and what the drills
-// copy and keep is the same picture at any ratio. Run at ratio 1 and at ratio 2.
+// undo, the squeezed copies and the practice model in the stroke-order face are drawn in the
+// screen's own pixels, and what the drills copy and keep is the same picture at any ratio.
+// Run at ratio 1, 1.5 and 2.
 
 #include "tests/support/offscreen_main.h"
+#include "tests/support/stroke_numbers.h"
 #include "widgets/picture_box.h"
+#include "widgets/stroke_order_text.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 namespace {
 
 const QColor kGreen(0, 128, 0);
 const QColor kWhite(255, 255, 255);
+const QColor kGrey(128, 128, 128);
 
 // The number of pixels of `image` that differ from `colour`.
 int pixels_not(const QImage& image, const QColor& colour)
@@ -34,6 +40,7 @@ private slots:
     void eraser_leaves_no_trace();
     void undo_copy_gives_the_board_back();
     void squeezed_copy_is_the_same_picture();
+    void stroke_numbers_in_the_screens_pixels();
 
 private:
     QWidget* m_window = nullptr;
@@ -143,6 +150,27 @@ void tst_board::squeezed_copy_is_the_same_picture()
     QCOMPARE(at(210, 100), kWhite);   // the stroke's left half, squeezed
     QCOMPARE(at(350, 100), kGreen);   // the board's empty right half
     QCOMPARE(at(100, 100), kGreen);   // the cell to the left is untouched
+}
+
+// The practice model of a two-character answer as the drill prints it at 800 × 600, grey on
+// the board: every digit at least 14 logical pixels high, that many times the ratio in the
+// screen's pixels, on the board's green.
+void tst_board::stroke_numbers_in_the_screens_pixels()
+{
+    const QString face = QStringLiteral("KanjiStrokeOrders");
+    if (!QFontDatabase::hasFamily(face))
+        QSKIP("no stroke-order face: install fonts-kanjistrokeorders");
+    QFont font(face);
+    font.setPointSizeF(180 * 800.0 / 1016);
+    m_board->setFont(font);
+    m_board->set_fore_color(kGrey);
+    m_board->print_stroke_order(QStringLiteral("勉強"), widgets::kStrokeNumberHeight);
+    const QImage drawn = m_board->snapshot();
+    const QList<QRect> digits = testing::digits_seen(drawn, kGrey, kGreen, QFontInfo(font).pixelSize() * m_ratio);
+    // 勉 and 強 have 21 strokes, 24 digits.
+    QVERIFY2(digits.size() >= 21, qPrintable(QString::number(digits.size())));
+    for (const QRect& digit : digits)
+        QVERIFY2(digit.height() >= 14 * m_ratio, qPrintable(QString::number(digit.height())));
 }
 
 KANJI_TEST_MAIN(tst_board, 1024, 768)
