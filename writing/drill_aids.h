@@ -26,7 +26,10 @@ class QLabel;
 class QMenu;
 class QWidget;
 
-namespace widgets { class PictureBox; }
+namespace widgets {
+class AnswerLabel;
+class PictureBox;
+} // namespace widgets
 
 namespace writing {
 
@@ -44,7 +47,7 @@ class DrillAids : public QObject {
 public:
     // `area` holds the drill's controls, `tools` is the menu "きのう", `answer` the model
     // answer's label and `board` the board; `helps` are the child's choices kept per user.
-    DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::PictureBox* board,
+    DrillAids(QWidget* area, QMenu* tools, widgets::AnswerLabel* answer, widgets::PictureBox* board,
               const data::WritingHelps& helps, const AidSources& sources, QObject* parent);
     ~DrillAids() override;
 
@@ -67,6 +70,8 @@ public:
     // The face of the practice model: the board's own, or the stroke-order face when the
     // child chose it.
     QFont practice_font(const QFont& board_font) const;
+    // Whether `font` is the stroke-order face, whose numbers are drawn grown.
+    bool is_stroke_face(const QFont& font) const;
 
     const Ink& ink() const { return m_ink; }
 
@@ -83,7 +88,7 @@ private:
     // Writes the helps to the per-user settings file; a failure is told.
     void keep_helps();
 
-    QLabel* m_answer;
+    widgets::AnswerLabel* m_answer;
     widgets::PictureBox* m_board;
     QWidget* m_area;
     QAction* mnukakijyun = nullptr;

@@ -50,7 +50,8 @@ QList<QRect> digits_seen(const QImage& picture, const QColor& ink, const QColor&
             }
             const bool stroke = bounds.width() >= em / 5 || bounds.height() >= em / 5;
             const bool speck = bounds.width() <= 5 && bounds.height() <= 5;
-            if (!stroke && !speck)
+            const bool cut_off = !image.rect().adjusted(1, 1, -1, -1).contains(bounds);
+            if (!stroke && !speck && !cut_off)
                 digits.append(bounds);
         }
     return digits;
