@@ -33,10 +33,10 @@ constexpr qreal kOpeningRadius = 0.009;
 // on its own, and no part of a kanji.
 constexpr qreal kDigitSide = 0.075;
 // A left-over piece of at least this area (em²) is a digit or most of one. The opening also
-// leaves specks where a stroke turns a sharp corner: none reaches this.
+// leaves flecks where a stroke turns a sharp corner: none reaches this.
 constexpr qreal kDigitArea = 0.00008;
 // A smaller piece (down to kCrumbArea) is the part of a digit that a stroke crossing it cut
-// off, when it lies beside a number; elsewhere it is a speck of a stroke and stays there.
+// off, when it lies beside a number; elsewhere it is a fleck of a stroke and stays there.
 constexpr qreal kCrumbArea = 0.00003;
 // How far apart pieces of one number lie at most: the gap between the digits of "12", or
 // between the two parts of a digit that a stroke crosses.

@@ -49,9 +49,9 @@ QList<QRect> digits_seen(const QImage& picture, const QColor& ink, const QColor&
                     }
             }
             const bool stroke = bounds.width() >= em / 5 || bounds.height() >= em / 5;
-            const bool speck = bounds.width() <= 5 && bounds.height() <= 5;
+            const bool fleck = bounds.width() <= 5 && bounds.height() <= 5;
             const bool cut_off = !image.rect().adjusted(1, 1, -1, -1).contains(bounds);
-            if (!stroke && !speck && !cut_off)
+            if (!stroke && !fleck && !cut_off)
                 digits.append(bounds);
         }
     return digits;

@@ -10,8 +10,8 @@ namespace testing {
 
 // The digits on `picture`, as the bounds of its pieces of ink (pixels nearer `ink` than
 // `ground`, joined by sides or corners) that are smaller than a stroke, less than a fifth of
-// the em (`em`, in the picture's pixels) each way, and larger than a speck: more than 5
-// pixels one way or the other, and not cut off by the picture's edge. A speck is what is left
+// the em (`em`, in the picture's pixels) each way, and larger than a fleck: more than 5
+// pixels one way or the other, and not cut off by the picture's edge. A fleck is what is left
 // of a stroke between two numbers' halos.
 QList<QRect> digits_seen(const QImage& picture, const QColor& ink, const QColor& ground, qreal em);
 
