@@ -53,6 +53,9 @@ QWidget* make_control(QWidget* area, const Row& row)
         break;
     case Kind::Made:
         made = row.make(parent);
+        // A label of the program's own keeps the table's alignment.
+        if (auto* label = qobject_cast<QLabel*>(made); label && row.align)
+            label->setAlignment(row.align);
         break;
     }
     made->setObjectName(QString::fromLatin1(row.name));

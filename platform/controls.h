@@ -69,7 +69,7 @@ struct Control {
     Colour face = {};  // a button's face, or the background of a label or panel
     Colour text = {};  // the colour of the text
     Type type = {};
-    Qt::Alignment align = {};  // a label's
+    Qt::Alignment align = {};  // a label's, also of a label made by `make`
     void (W::*clicked)() = nullptr;
     void (*keep)(W&, QWidget*) = nullptr;  // see keep<> below
     const char* in = nullptr;              // the panel it lies in (a row above); nullptr: the area

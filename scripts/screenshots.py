@@ -93,6 +93,10 @@ def tour_at(app_dir, size, out, wm=None):
         app.choose_menu(1, 7)
         app.x.click(*wr.rect("cmdrensyu").centre())
         shot("07c_writing_stroke_order_practice")
+        # きのう → ますめ: the guide cross under the practice model.
+        app.choose_menu(1, 10)
+        shot("07d_writing_guide")
+        app.choose_menu(1, 10)
         tool = wr.rect("pictool")
         w_, h_, l_, t_ = wr.rows["cmdfutosa"]
         app.x.click(tool.x + layout.placed(wr.scale, l_ + w_ // 2),

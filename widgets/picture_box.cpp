@@ -1,5 +1,7 @@
 #include "widgets/picture_box.h"
 
+#include "widgets/stroke_order_text.h"
+
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -168,6 +170,18 @@ void PictureBox::print(const QString& text)
     m_painter.setPen(m_pen.color());
     const QFontMetricsF metrics(font());
     m_painter.drawText(QPointF(m_current.x(), m_current.y() + metrics.ascent()), text);
+    update();
+}
+
+void PictureBox::print_stroke_order(const QString& text, qreal min_number_height)
+{
+    sync_size();
+    if (!m_painter.isActive())
+        return;
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QFontMetricsF metrics(font());
+    StrokeOrderText(text, font(), min_number_height)
+        .draw(m_painter, QPointF(m_current.x(), m_current.y() + metrics.ascent()), m_pen.color(), m_back);
     update();
 }
 

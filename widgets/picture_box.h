@@ -41,6 +41,10 @@ public:
     // Writes `text` with its top-left corner at the drawing position, in the box's font and
     // drawing colour, without a background box.
     void print(const QString& text);
+    // As print(), for a font in the stroke-order face: the stroke numbers grown to at least
+    // `min_number_height` logical pixels, over a halo in the background colour (see
+    // stroke_order_text.h).
+    void print_stroke_order(const QString& text, qreal min_number_height);
     // Fills the image with the background colour; the drawing position becomes (0, 0).
     void clear();
     // Shows the image as it is now (block copies do not repaint by themselves).

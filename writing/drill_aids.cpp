@@ -3,6 +3,7 @@
 #include "platform/controls.h"
 #include "platform/layout.h"
 #include "platform/look.h"
+#include "widgets/answer_label.h"
 #include "widgets/picture_box.h"
 #include "writing/second_look.h"
 
@@ -50,13 +51,14 @@ void set_text_colour(QLabel* label, const QColor& colour)
 
 } // namespace
 
-DrillAids::DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::PictureBox* board,
+DrillAids::DrillAids(QWidget* area, QMenu* tools, widgets::AnswerLabel* answer, widgets::PictureBox* board,
                      const data::WritingHelps& helps, const AidSources& sources, QObject* parent)
     : QObject(parent), m_answer(answer), m_board(board), m_area(area), m_helps(helps)
 {
     setObjectName(QStringLiteral("aids"));
     if (QFontDatabase::hasFamily(sources.stroke_order_face))
         m_face = sources.stroke_order_face;
+    m_answer->set_stroke_face(m_face);
     m_second_look = new SecondLook(sources.looks, this);
     m_second_look->setObjectName(QStringLiteral("second_look"));
 
@@ -234,6 +236,11 @@ QFont DrillAids::practice_font(const QFont& board_font) const
 QColor DrillAids::practice_colour(const QColor& board_grey) const
 {
     return practising_in_stroke_face() ? kStrokeFacePractice : board_grey;
+}
+
+bool DrillAids::is_stroke_face(const QFont& font) const
+{
+    return !m_face.isEmpty() && font.family() == m_face;
 }
 
 void DrillAids::show_stroke_order()

@@ -32,7 +32,10 @@ class QLabel;
 class QMenu;
 class QWidget;
 
-namespace widgets { class PictureBox; }
+namespace widgets {
+class AnswerLabel;
+class PictureBox;
+} // namespace widgets
 
 namespace writing {
 
@@ -48,7 +51,7 @@ class DrillAids : public QObject {
 public:
     // `area` holds the drill's controls, `tools` is the menu "きのう", `answer` the model
     // answer's label and `board` the board; `helps` are the child's choices kept per user.
-    DrillAids(QWidget* area, QMenu* tools, QLabel* answer, widgets::PictureBox* board,
+    DrillAids(QWidget* area, QMenu* tools, widgets::AnswerLabel* answer, widgets::PictureBox* board,
               const data::WritingHelps& helps, const AidSources& sources, QObject* parent);
     ~DrillAids() override;
 
@@ -73,6 +76,8 @@ public:
     QFont practice_font(const QFont& board_font) const;
     QColor practice_colour(const QColor& board_grey) const;
     bool practising_in_stroke_face() const;
+    // Whether `font` is the stroke-order face, whose numbers are drawn grown.
+    bool is_stroke_face(const QFont& font) const;
 
     const Ink& ink() const { return m_ink; }
 
@@ -97,7 +102,7 @@ private:
     // Writes the helps to the per-user settings file; a failure is told.
     void keep_helps();
 
-    QLabel* m_answer;
+    widgets::AnswerLabel* m_answer;
     widgets::PictureBox* m_board;
     QWidget* m_area;
     QAction* mnukakijyun = nullptr;

@@ -4,8 +4,10 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "widgets/answer_label.h"
 #include "widgets/picture_box.h"
 #include "widgets/sentence.h"
+#include "widgets/stroke_order_text.h"
 #include "writing/drill_aids.h"
 #include "writing/frmfutosa.h"
 #include "platform/graphical_button.h"
@@ -136,8 +138,10 @@ std::span<const platform::Control<frmkanjik>> frmkanjik::controls()
          .keep = &keep<&frmkanjik::lblmondai>},
         {.name = "lblkana", .face = cyan, .text = rgb(255, 0, 0), .type = {nullptr, 64},
          .align = Qt::AlignLeft | Qt::AlignTop, .keep = &keep<&frmkanjik::lblkana>},
-        {.name = "lblkotae", .place = {400, 300, 0, 180}, .text = rgb(255, 0, 0), .align = centred,
-         .keep = &keep<&frmkanjik::lblkotae>},
+        // The model answer draws the stroke-order face's numbers grown.
+        {.name = "lblkotae", .kind = Kind::Made, .place = {400, 300, 0, 180}, .text = rgb(255, 0, 0),
+         .align = centred, .keep = &keep<&frmkanjik::lblkotae>,
+         .make = [](QWidget* parent) -> QWidget* { return new widgets::AnswerLabel(parent); }},
         {.name = "pickotae", .kind = Kind::Made, .place = {500, 380, 400, 180}, .keep = &keep<&frmkanjik::pickotae>,
          .make = [](QWidget* parent) -> QWidget* {
              auto* board = new widgets::PictureBox(parent);
@@ -348,7 +352,8 @@ void frmkanjik::cmdbatu_click()
         platform::play_sound(platform::Sound::Wrong);
 }
 
-// The model answer in grey on the cleared board, for the child to trace with the pen.
+// The model answer on the cleared board, for the child to trace with the pen: grey, or pale
+// blue in the stroke-order face.
 void frmkanjik::cmdrensyu_click()
 {
     print_practice_model();
@@ -362,8 +367,12 @@ void frmkanjik::print_practice_model()
     pickotae->clear();
     pickotae->set_fore_color(m_aids->practice_colour(kPracticeGrey));
     const QFont board_font = pickotae->font();
-    pickotae->setFont(m_aids->practice_font(board_font));
-    pickotae->print(answer);
+    const QFont practice_font = m_aids->practice_font(board_font);
+    pickotae->setFont(practice_font);
+    if (m_aids->is_stroke_face(practice_font))
+        pickotae->print_stroke_order(answer, widgets::kStrokeNumberHeight);
+    else
+        pickotae->print(answer);
     pickotae->setFont(board_font);
     pickotae->set_fore_color(kWhite);
     m_aids->practised(answer);

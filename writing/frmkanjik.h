@@ -21,7 +21,10 @@ class QLabel;
 class QPushButton;
 
 class frmfutosa;
-namespace widgets { class PictureBox; }
+namespace widgets {
+class AnswerLabel;
+class PictureBox;
+} // namespace widgets
 
 // How the writing drill shows its run.
 struct WritingLook {
@@ -84,7 +87,7 @@ private:
     QLabel* lblten = nullptr;
     QLabel* lblmondai = nullptr;
     QLabel* lblkana = nullptr;
-    QLabel* lblkotae = nullptr;
+    widgets::AnswerLabel* lblkotae = nullptr;
     widgets::PictureBox* pickotae = nullptr;
     widgets::PictureBox* picback = nullptr;
     widgets::PictureBox* pichozon = nullptr;

@@ -1,13 +1,18 @@
 // The board and the other picture boxes at the screen's pixel ratio: strokes, erasing,
-// undo and the squeezed copies are drawn in the screen's own pixels, and what the drills
-// copy and keep is the same picture at any ratio; the writing guide is shown over the picture
-// and never kept in it. Run at ratio 1, 1.5 and 2.
+// undo, the squeezed copies and the practice model in the stroke-order face are drawn in the
+// screen's own pixels, and what the drills copy and keep is the same picture at any ratio;
+// the writing guide is shown over the picture and never kept in it. Run at ratio 1, 1.5
+// and 2.
 
 #include "platform/look.h"
 #include "tests/support/offscreen_main.h"
+#include "tests/support/stroke_numbers.h"
 #include "widgets/picture_box.h"
+#include "widgets/stroke_order_text.h"
 
 #include <QPixmap>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QtTest>
 
 #include <cmath>
@@ -129,6 +134,7 @@ private slots:
     void partial_repaints_show_the_same_guide_data() { guide_rows(); }
     void partial_repaints_show_the_same_guide();
     void without_guide_the_screen_is_the_picture();
+    void stroke_numbers_in_the_screens_pixels();
 
 private:
     QWidget* m_window = nullptr;
@@ -429,6 +435,27 @@ void tst_board::without_guide_the_screen_is_the_picture()
     m_board->set_guide(kGuide, 0);
     QVERIFY(m_board->guide_rects().isEmpty());
     QCOMPARE(shown(*m_board), m_board->snapshot().convertToFormat(QImage::Format_RGB32));
+}
+
+// The practice model of a two-character answer as the drill prints it at 800 × 600, grey on
+// the board: every digit at least 14 logical pixels high, that many times the ratio in the
+// screen's pixels, on the board's green.
+void tst_board::stroke_numbers_in_the_screens_pixels()
+{
+    const QString face = QStringLiteral("KanjiStrokeOrders");
+    if (!QFontDatabase::hasFamily(face))
+        QSKIP("no stroke-order face: install fonts-kanjistrokeorders");
+    QFont font(face);
+    font.setPointSizeF(180 * 800.0 / 1016);
+    m_board->setFont(font);
+    m_board->set_fore_color(kGrey);
+    m_board->print_stroke_order(QStringLiteral("勉強"), widgets::kStrokeNumberHeight);
+    const QImage drawn = m_board->snapshot();
+    const QList<QRect> digits = testing::digits_seen(drawn, kGrey, kGreen, QFontInfo(font).pixelSize() * m_ratio);
+    // 勉 and 強 have 21 strokes, 24 digits.
+    QVERIFY2(digits.size() >= 21, qPrintable(QString::number(digits.size())));
+    for (const QRect& digit : digits)
+        QVERIFY2(digit.height() >= 14 * m_ratio, qPrintable(QString::number(digit.height())));
 }
 
 KANJI_TEST_MAIN(tst_board, 1024, 768)

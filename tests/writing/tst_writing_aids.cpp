@@ -12,9 +12,11 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/offscreen_main.h"
 #include "tests/support/read_only_folder.h"
+#include "tests/support/stroke_numbers.h"
 #include "tests/support/test_folder.h"
 #include "title/frmhyosi.h"
 #include "widgets/picture_box.h"
+#include "widgets/stroke_order_text.h"
 #include "writing/drill_aids.h"
 #include "writing/frmkanjik.h"
 #include "writing/ink.h"
@@ -54,6 +56,8 @@ namespace {
 const QString kStrokeFace = QStringLiteral("KanjiStrokeOrders");
 const QColor kGreen(0, 128, 0);
 const QColor kPracticeGrey(128, 128, 128);
+const QColor kAnswerRed(255, 0, 0);
+const QColor kGround(192, 255, 192);  // the drill's background
 
 #if defined(KANJI_TEST_HANDWRITING)
 const QString kModel = QStringLiteral(KANJI_TEST_HANDWRITING_MODEL);
@@ -335,7 +339,7 @@ private slots:
             font.setItalic(false);
             reference.setFont(font);
             reference.set_fore_color(kStrokeFacePractice);
-            reference.print(QStringLiteral("三"));
+            reference.print_stroke_order(QStringLiteral("三"), widgets::kStrokeNumberHeight);
             QCOMPARE(stroke_face, reference.snapshot());
         }
         QCOMPARE(QFontInfo(board()->font()).family(), QFontInfo(QFont(QStringLiteral("IPAMincho"))).family());
@@ -356,6 +360,45 @@ private slots:
         trigger(window, "mnukakijyun_rensyu");
         QCOMPARE(handed_back, (QList<data::WritingHelps>{{false, true}}));
         QCOMPARE(files_in_folder(), files);
+    }
+
+    // What the child sees in the stroke-order face, on every screen the drill is run on (see
+    // CMakeLists.txt): the model answer's and the practice model's stroke numbers at least 14
+    // pixels high (the board's in the screen's pixels), and the answer's text as it was.
+    void stroke_numbers_readable_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("strokes");
+        QTest::addRow("one character") << QStringLiteral("湖") << 12;
+        QTest::addRow("two characters") << QStringLiteral("勉強") << 21;
+    }
+    void stroke_numbers_readable()
+    {
+        SKIP_WITHOUT_STROKE_FACE();
+        QFETCH(QString, answer);
+        QFETCH(int, strokes);
+        set = set_of(answer);
+        helps.kakijyun_rensyu = true;
+        open();
+        click(window, "cmdtasikame");
+        trigger(window, "mnukakijyun");
+        QCOMPARE(text(window, "lblkotae"), answer);
+        auto* label = get<QLabel>("lblkotae");
+        const QImage shown = label->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        const auto readable = [&](const QImage& picture, const QColor& ink, const QColor& ground, const QFont& font) {
+            const QList<QRect> digits = testing::digits_seen(picture, ink, ground, QFontInfo(font).pixelSize() * ratio);
+            QVERIFY2(digits.size() >= strokes, qPrintable(QString::number(digits.size())));
+            for (const QRect& digit : digits)
+                QVERIFY2(digit.height() >= 14 * ratio,
+                         qPrintable(QStringLiteral("a digit %1 high at (%2, %3)").arg(digit.height()).arg(digit.x()).arg(digit.y())));
+        };
+        readable(shown, kAnswerRed, kGround, label->font());
+
+        click(window, "cmdrensyu");
+        QFont practice = board()->font();
+        practice.setFamily(kStrokeFace);
+        readable(board()->snapshot(), kPracticeGrey, kGreen, practice);
     }
 
 #if defined(KANJI_TEST_HANDWRITING)
