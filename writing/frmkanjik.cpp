@@ -12,6 +12,7 @@
 #include "writing/frmfutosa.h"
 #include "platform/graphical_button.h"
 
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -369,10 +370,16 @@ void frmkanjik::print_practice_model()
     const QFont board_font = pickotae->font();
     const QFont practice_font = m_aids->practice_font(board_font);
     pickotae->setFont(practice_font);
-    if (m_aids->is_stroke_face(practice_font))
+    if (m_aids->is_stroke_face(practice_font)) {
+        // The stroke-order face stands lower on its line than the board's own: its baseline
+        // goes where the board's font has its, so that the model stands where the child
+        // writes and in the guide's cells.
+        const qreal lift = QFontMetricsF(practice_font).ascent() - QFontMetricsF(board_font).ascent();
+        pickotae->set_current_point(QPointF(0, -lift));
         pickotae->print_stroke_order(answer, widgets::kStrokeNumberHeight);
-    else
+    } else {
         pickotae->print(answer);
+    }
     pickotae->setFont(board_font);
     pickotae->set_fore_color(kWhite);
     m_aids->practised(answer);

@@ -107,6 +107,33 @@ bool all_of_colour(const QImage& image, const QColor& colour)
     return true;
 }
 
+// The bounding box of what is not the board's green.
+QRect ink_box(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != kGreen)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The colour of most pixels that are not the board's green.
+QColor most_common_ink(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != kGreen)
+                ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            std::tie(best, most) = std::pair{it.key(), it.value()};
+    return QColor(best);
+}
+
 #define SKIP_WITHOUT_STROKE_FACE()                                                     \
     if (!QFontDatabase::hasFamily(kStrokeFace))                                                 \
         QSKIP("no stroke-order face: install fonts-kanjistrokeorders");
@@ -328,20 +355,14 @@ private slots:
         QVERIFY(stroke_face != own_face);
         click(window, "cmdrensyu");
         QCOMPARE(board()->snapshot(), stroke_face);
-        {
-            // The model as the board draws it in that face, pale blue, from the top-left corner.
-            PictureBox reference;
-            reference.resize(board()->size());
-            reference.set_back_color(kGreen);
-            QFont font = board()->font();
-            font.setFamily(kStrokeFace);
-            font.setBold(false);
-            font.setItalic(false);
-            reference.setFont(font);
-            reference.set_fore_color(kStrokeFacePractice);
-            reference.print_stroke_order(QStringLiteral("三"), widgets::kStrokeNumberHeight);
-            QCOMPARE(stroke_face, reference.snapshot());
-        }
+        // In pale blue, standing where the model in the board's own face stands (its line is
+        // lifted to the same baseline), so that it stays inside the board.
+        QCOMPARE(most_common_ink(stroke_face), kStrokeFacePractice);
+        QCOMPARE(most_common_ink(own_face), kPracticeGrey);
+        const QRect own_ink = ink_box(own_face), stroke_ink = ink_box(stroke_face);
+        QVERIFY2(std::abs(own_ink.center().y() - stroke_ink.center().y()) < own_ink.height() / 6,
+                 qPrintable(QStringLiteral("%1 against %2").arg(stroke_ink.center().y()).arg(own_ink.center().y())));
+        QVERIFY(stroke_ink.top() > 0 && stroke_ink.bottom() < stroke_face.height() - 1);
         QCOMPARE(QFontInfo(board()->font()).family(), QFontInfo(QFont(QStringLiteral("IPAMincho"))).family());
 
         QCOMPARE(handed_back, (QList<data::WritingHelps>{{true, true}}));
