@@ -281,9 +281,13 @@ void Navigator::open_drill(const data::RunPlan& plan)
         });
         replace(drill);
     } else {
-        auto* drill = new frmkanjiy1(plan, m_session.settings);
+        auto* drill = new frmkanjiy1(plan, m_session.settings, m_session.reading_helps);
         connect(drill, &frmkanjiy1::back_to_title, this, [this] { leave([this] { open_title(); }); });
         connect(drill, &frmkanjiy1::finished, this, finisher(drill));
+        connect(drill, &frmkanjiy1::helps_changed, this, [this](const data::ReadingHelps& helps) {
+            m_session.reading_helps = helps;
+            tell(data::write_reading_helps(helps));
+        });
         replace(drill);
     }
 }

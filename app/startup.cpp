@@ -64,6 +64,7 @@ data::Session read_session(const data::Store& store, data::Outcome& told)
     const data::UserSettingsRead user = data::read_user_settings();
     session.use_records = user.values.use_records;
     session.helps = user.values.helps;
+    session.reading_helps = user.values.reading;
     told = user.outcome;
     platform::set_sound_folder(store.program_folder());
     return session;

@@ -14,6 +14,7 @@ struct Session {
     bool sound_on = true;        // the right and wrong sounds of the writing drill
     bool use_records = false;    // the results table is in use
     WritingHelps helps;          // the writing drill's helps, kept per user
+    ReadingHelps reading_helps;  // the reading drill's, kept per user
     bool missing_folder_told = false;  // the lost problem folder was told of, once a run
 };
 

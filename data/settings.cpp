@@ -27,6 +27,7 @@ constexpr HelpKey kHelpKeys[] = {
     {"kanjik/kakijyun_mite", &WritingHelps::kakijyun_mite},
     {"kanjik/masume", &WritingHelps::masume},
 };
+constexpr auto kReadingMistakesKey = "kanjiy/matigai_miru";
 
 QSettings user_settings()
 {
@@ -97,6 +98,7 @@ Parsed parse_user_settings(const QString& path)
     values.use_records = read_flag(parsed, kRecordsKey, defaults.use_records);
     for (const HelpKey& help : kHelpKeys)
         values.helps.*help.flag = read_flag(parsed, help.key, defaults.helps.*help.flag);
+    values.reading.matigai_miru = read_flag(parsed, kReadingMistakesKey, defaults.reading.matigai_miru);
     // Sections are parsed as they are first asked for: every key is, before the status counts.
     // A key without a name ("=value") is no setting, and QSettings cannot write one back in a
     // section whose name holds a slash.
@@ -133,6 +135,8 @@ Outcome write_flags(const QList<std::pair<const char*, bool>>& values, Change ch
         const auto held = [&](const char* key) {
             if (key == kRecordsKey)
                 return back.values.use_records;
+            if (key == kReadingMistakesKey)
+                return back.values.reading.matigai_miru;
             const auto help = std::find_if(std::begin(kHelpKeys), std::end(kHelpKeys),
                                            [key](const HelpKey& h) { return h.key == key; });
             return back.values.helps.*help->flag;
@@ -212,6 +216,11 @@ WritingHelps read_writing_helps()
     return parse_user_settings(user_settings_path()).values.helps;
 }
 
+ReadingHelps read_reading_helps()
+{
+    return parse_user_settings(user_settings_path()).values.reading;
+}
+
 Outcome write_records_flag(bool on)
 {
     return write_flags({{kRecordsKey, on}}, Change::KeepRecordsFlag);
@@ -223,6 +232,11 @@ Outcome write_writing_helps(const WritingHelps& helps)
     for (const HelpKey& help : kHelpKeys)
         values.append({help.key, helps.*help.flag});
     return write_flags(values, Change::KeepHelps);
+}
+
+Outcome write_reading_helps(const ReadingHelps& helps)
+{
+    return write_flags({{kReadingMistakesKey, helps.matigai_miru}}, Change::KeepHelps);
 }
 
 } // namespace data

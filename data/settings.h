@@ -40,8 +40,9 @@ std::optional<QString> settings_text(const Settings& settings);
 
 // The per-user settings file, ~/.config/pikorinsoft.ini (QSettings, IniFormat, UserScope,
 // application "pikorinsoft"): the flag of the results table, "seiseki_siyou" in section
-// "password", and the writing drill's helps in section "kanjik", each "True" or "False".
-// The program writes six short keys, under 300 bytes; the file is this maker's, and other
+// "password", the writing drill's helps in section "kanjik" and the reading drill's in
+// section "kanjiy", each "True" or "False".
+// The program writes seven short keys, under 300 bytes; the file is this maker's, and other
 // programs of its may keep sections of their own there. 64 KiB is far above both.
 inline constexpr auto kUserSettingsApplication = "pikorinsoft";
 inline constexpr qint64 kMaxUserSettingsBytes = 64 * 1024;
@@ -58,9 +59,18 @@ struct WritingHelps {
     bool operator==(const WritingHelps&) const = default;
 };
 
+// The reading drill's help, in section "kanjiy": "matigai_miru", a wrong answer shown with
+// the sentence, what was typed and the right reading until the child goes on (off unless
+// "True", so that the drill's one-second result is the default).
+struct ReadingHelps {
+    bool matigai_miru = false;
+    bool operator==(const ReadingHelps&) const = default;
+};
+
 struct UserSettings {
     bool use_records = false;  // the results table: off unless "True"
     WritingHelps helps;
+    ReadingHelps reading;
     bool operator==(const UserSettings&) const = default;
 };
 
@@ -93,6 +103,7 @@ UserSettingsRead read_user_settings();
 // Nothing is moved or told (read_user_settings does that once at start-up).
 bool read_records_flag();
 WritingHelps read_writing_helps();
+ReadingHelps read_reading_helps();
 
 // Writes the values, the other keys of the file staying as they are, and checks that they
 // reached the disk: QSettings' sync and status, then the file read back. A damaged file is
@@ -100,5 +111,6 @@ WritingHelps read_writing_helps();
 // notes tell a damaged file kept aside and why a write failed.
 Outcome write_records_flag(bool on);
 Outcome write_writing_helps(const WritingHelps& helps);
+Outcome write_reading_helps(const ReadingHelps& helps);
 
 } // namespace data

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -41,8 +42,9 @@ constexpr float kMarkPoints = 16;
 
 } // namespace
 
-frmkanjiy1::frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, QWidget* parent)
-    : QMainWindow(parent), m_typeface(typeface)
+frmkanjiy1::frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, const data::ReadingHelps& helps,
+                       QWidget* parent)
+    : QMainWindow(parent), m_helps(helps), m_typeface(typeface)
 {
     setObjectName(QStringLiteral("frmkanjiy1"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -128,6 +130,18 @@ std::span<const platform::Control<frmkanjiy1>> frmkanjiy1::controls()
         {.name = "picten", .kind = Kind::Panel, .place = {80, 250, 710, 60}},
         {.name = "Label1", .place = {50, 50, 50, 50}, .face = rgb(128, 255, 255), .text = rgb(255, 0, 0),
          .type = {nullptr, 50}, .align = top_left, .keep = &keep<&frmkanjiy1::Label1>},
+        // A wrong answer at leisure, over the keyboard (whose keys do nothing until the next
+        // problem): the sentence with its kanji, then what was typed beside the reading.
+        {.name = "pnlmatigai", .kind = Kind::Panel, .place = {720, 203, 40, 320}, .face = rgb(255, 255, 224),
+         .keep = &keep<&frmkanjiy1::pnlmatigai>},
+        {.name = "lblmatigai_bun", .place = {700, 60, 10, 8}, .type = {&kGothic, 32}, .align = top_left,
+         .keep = &keep<&frmkanjiy1::lblmatigai_bun>, .in = "pnlmatigai"},
+        {.name = "lblkaita", .place = {330, 80, 10, 76}, .text = rgb(96, 96, 96), .type = {&kGothic, 24},
+         .align = top_left, .keep = &keep<&frmkanjiy1::lblkaita>, .in = "pnlmatigai"},
+        {.name = "lbltadasii", .place = {330, 80, 350, 76}, .text = rgb(255, 0, 0), .type = {&kGothic, 24, true},
+         .align = top_left, .keep = &keep<&frmkanjiy1::lbltadasii>, .in = "pnlmatigai"},
+        {.name = "cmdtugi", .kind = Kind::Button, .place = {160, 44, 550, 155}, .caption = u"つぎ",
+         .face = rgb(0, 192, 192), .type = button, .clicked = &frmkanjiy1::cmdtugi_click, .in = "pnlmatigai"},
     };
     return table;
 }
@@ -149,6 +163,9 @@ void frmkanjiy1::build_controls()
     txtkana->setMaxLength(std::numeric_limits<int>::max());
     lblmaru->hide();
     cmdmodoru->setEnabled(false);
+    pnlmatigai->hide();
+    for (QLabel* line : {lblkaita, lbltadasii})
+        line->setWordWrap(true);
 
     QWidget* picten = platform::control(m_area, "picten");
     for (int i = 0; i < kProblemsPerRun; ++i) {
@@ -188,6 +205,15 @@ void frmkanjiy1::build_menus()
         pause_timer->stop();
         platform::end_program();
     });
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("きのう"));
+    tools->setObjectName(QStringLiteral("mnukinou"));
+    mnumatigai_miru = platform::add_menu_item(tools, "mnumatigai_miru", QStringLiteral("まちがいを じっくり見る"), this,
+                                              [this](bool on) {
+                                                  m_helps.matigai_miru = on;
+                                                  emit helps_changed(m_helps);
+                                              });
+    mnumatigai_miru->setCheckable(true);
+    mnumatigai_miru->setChecked(m_helps.matigai_miru);
 }
 
 // Places the board and its keys, the other controls, and the score marks.
@@ -279,7 +305,12 @@ void frmkanjiy1::show_result(bool right)
 // problem only shows ○ or ×. Either way the result stays for a pause.
 void frmkanjiy1::cmdtasikame_click()
 {
-    const auto check = m_run->check(txtkana->text());
+    if (pnlmatigai->isVisible()) {
+        cmdtugi_click();
+        return;
+    }
+    const QString typed = txtkana->text();
+    const auto check = m_run->check(typed);
     if (!check)
         return;
     show_result(check->right);
@@ -288,7 +319,29 @@ void frmkanjiy1::cmdtasikame_click()
             lblten[check->mark]->show();
         platform::play_sound(check->right ? platform::Sound::Right : platform::Sound::Wrong);
     }
-    pause_timer->start();
+    if (!check->right && m_helps.matigai_miru)
+        show_mistake(typed);
+    else
+        pause_timer->start();
+}
+
+void frmkanjiy1::show_mistake(const QString& typed)
+{
+    lblmatigai_bun->setText(m_run->shown_sentence());
+    lblkaita->setText(QStringLiteral("かいた こたえ\n") + (typed.isEmpty() ? QStringLiteral("（なし）") : u'「' + typed + u'」'));
+    lbltadasii->setText(QStringLiteral("ただしい よみ\n「%1」").arg(m_run->reading()));
+    pnlmatigai->show();
+    pnlmatigai->raise();
+    platform::control(pnlmatigai, "cmdtugi")->setFocus();
+}
+
+// The child has looked at the mistake: on as after the result pause.
+void frmkanjiy1::cmdtugi_click()
+{
+    if (!pnlmatigai->isVisible())
+        return;
+    pnlmatigai->hide();
+    pause_over();
 }
 
 // The end of the result pause: on to the next problem, or to the score screen.
@@ -358,6 +411,7 @@ void frmkanjiy1::mnuback_click()
 void frmkanjiy1::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // While a mistake is shown, Enter goes on, as つぎ does.
         cmdtasikame_click();
         return;
     }

@@ -3,8 +3,12 @@
 // sentence with the kanji in place of the kana span; the child enters the reading with the
 // on-screen kana keyboard or the computer's keyboard, and the window marks it, shows the
 // reading over the kanji, plays a sound and counts the score. It is given the plan of its
-// run and the typeface; at the end it hands back the run's result (finished), or the child
-// goes back to the title.
+// run, the typeface and the child's help; at the end it hands back the run's result
+// (finished), or the child goes back to the title.
+//
+// The help, in the menu "きのう": まちがいを じっくり見る. With it, a wrong answer is shown
+// with the sentence, what was typed and the right reading side by side, over the keyboard,
+// until the child presses つぎ or Enter; the score and the files are as without it.
 
 #include "data/drill.h"
 #include "data/settings.h"
@@ -17,6 +21,7 @@
 #include <optional>
 #include <span>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,12 +34,15 @@ class frmkanjiy1 : public QMainWindow {
     Q_OBJECT
 public:
     // `typeface`: the face of the sentence and the entry.
-    frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, QWidget* parent = nullptr);
+    frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface, const data::ReadingHelps& helps = {},
+               QWidget* parent = nullptr);
 
 signals:
     void back_to_title();
     // The last problem is done.
     void finished(const data::RunResult& result);
+    // The child's parent switched the help on or off: kept per user.
+    void helps_changed(const data::ReadingHelps& helps);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,6 +71,9 @@ private:
     void cmdkesu_click();
     void lbl1_click(int index);
     void mnuback_click();
+    // A wrong answer shown at leisure; つぎ or Enter goes on.
+    void show_mistake(const QString& typed);
+    void cmdtugi_click();
 
     float m_scale = 1.0f;
     QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
@@ -75,6 +86,13 @@ private:
     QPushButton* cmdmodoru = nullptr;
     std::array<QLabel*, 10> lblten{};
     std::array<platform::GraphicalButton*, reading::kKeyCount> lbl1{};
+    // The wrong answer at leisure: a panel over the keyboard.
+    QWidget* pnlmatigai = nullptr;
+    QLabel* lblmatigai_bun = nullptr;
+    QLabel* lblkaita = nullptr;
+    QLabel* lbltadasii = nullptr;
+    QAction* mnumatigai_miru = nullptr;
+    data::ReadingHelps m_helps;
 
     // The entry as the computer's input method types into it.
     widgets::InputMethodGuard* m_input_method = nullptr;

@@ -374,6 +374,14 @@ void tst_formats::writing_helps()
                  written[i] ? QStringLiteral("True") : QStringLiteral("False"));
     QCOMPARE(data::read_writing_helps(), switched);
     QVERIFY(data::read_records_flag());
+
+    // The reading drill's help beside them, in its own section, off until switched on.
+    QCOMPARE(data::read_reading_helps(), data::ReadingHelps{});
+    QVERIFY(data::write_reading_helps({true}).done);
+    QCOMPARE(QSettings(QSettings::IniFormat, QSettings::UserScope, "pikorinsoft").value("kanjiy/matigai_miru").toString(),
+             QStringLiteral("True"));
+    QCOMPARE(data::read_reading_helps(), data::ReadingHelps{true});
+    QCOMPARE(data::read_writing_helps(), switched);
 }
 
 namespace {

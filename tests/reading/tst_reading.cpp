@@ -165,6 +165,8 @@ QColor ground_of(QWidget* w)
 
 } // namespace
 
+Q_DECLARE_METATYPE(data::ReadingHelps)
+
 class tst_reading : public QObject {
     Q_OBJECT
 
@@ -185,6 +187,9 @@ private slots:
     void run_result_data();
     void run_result();
     void pause_blocks_keys_clear_and_check();
+    void mistake_at_leisure_data();
+    void mistake_at_leisure();
+    void mistake_help_switched();
     void leaving_during_the_pause_data();
     void leaving_during_the_pause();
     void span_failure_data();
@@ -202,6 +207,7 @@ private:
     // What the next drill is given: the set and the typeface.
     data::ProblemSet m_set;
     data::Settings m_typeface;
+    data::ReadingHelps m_helps;
 };
 
 void tst_reading::init()
@@ -210,6 +216,7 @@ void tst_reading::init()
     m_services = std::make_unique<testing::FakeServices>();
     m_set = ten_problems();
     m_typeface = {};
+    m_helps = {};
     m_typeface.font_name = QStringLiteral("ＭＳ 明朝");
 }
 
@@ -229,7 +236,7 @@ frmkanjiy1* tst_reading::open_plan(const data::RunPlan& plan, const QList<double
 {
     for (double r : draws)
         m_services->randoms.enqueue(r);
-    auto* w = new frmkanjiy1(plan, m_typeface);
+    auto* w = new frmkanjiy1(plan, m_typeface, m_helps);
     w->show();
     return w;
 }
@@ -547,6 +554,81 @@ void tst_reading::pause_blocks_keys_clear_and_check()
     click(w, "cmdkesu");
     QCOMPARE(entry(w)->text(), QString());
     QCOMPARE(w->focusWidget(), entry(w));
+}
+
+void tst_reading::mistake_at_leisure_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("by_enter");
+    QTest::addRow("a wrong reading, つぎ") << QStringLiteral("ん") << QStringLiteral("かいた こたえ\n「ん」") << false;
+    QTest::addRow("nothing typed, Enter") << QString() << QStringLiteral("かいた こたえ\n（なし）") << true;
+}
+
+// With まちがいを じっくり見る, a wrong answer stays with the sentence, what was typed and
+// the right reading until the child goes on; the keys wait as in the pause; the score and
+// the sounds are as without it, and a right answer has its one-second pause.
+void tst_reading::mistake_at_leisure()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, by_enter);
+    m_helps.matigai_miru = true;
+    frmkanjiy1* w = open_drill();
+    QVERIFY(testing::action(w, "mnumatigai_miru")->isChecked());
+    const QString sentence = text(w, "lblmondai");
+    const QString reading = reading_on_show(w);
+    type(w, typed);
+    check(w);
+    QCOMPARE(text(w, "lblmaru"), QStringLiteral("×"));
+    QCOMPARE(m_services->sounds, QList<Sound>{Sound::Wrong});
+    QVERIFY(!pause_timer(w)->isActive());
+    QVERIFY(child(w, "pnlmatigai")->isVisible());
+    QCOMPARE(text(w, "lblmatigai_bun"), sentence);
+    QCOMPARE(text(w, "lblkaita"), shown);
+    QCOMPARE(text(w, "lbltadasii"), QStringLiteral("ただしい よみ\n「%1」").arg(reading));
+    press(w, QStringLiteral("あ"));
+    click(w, "cmdkesu");
+    QCOMPARE(entry(w)->text(), typed);
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい１もん"));
+
+    if (by_enter)
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+    else
+        click(w, "cmdtugi");
+    QVERIFY(!child(w, "pnlmatigai")->isVisible());
+    QCOMPARE(text(w, "lblkai"), QStringLiteral("だい2もん"));
+    QVERIFY(entry(w)->isVisible());
+    QCOMPARE(entry(w)->text(), QString());
+    QCOMPARE(score_shown(w), 0);
+
+    type(w, reading_on_show(w));
+    check(w);
+    QVERIFY(pause_timer(w)->isActive());
+    QVERIFY(!child(w, "pnlmatigai")->isVisible());
+    end_pause(w);
+    QCOMPARE(score_shown(w), 1);
+}
+
+// Off by default, as the drill was; switched, the choice is handed back to be kept.
+void tst_reading::mistake_help_switched()
+{
+    frmkanjiy1* w = open_drill();
+    QAction* item = testing::action(w, "mnumatigai_miru");
+    QVERIFY(item->isCheckable() && !item->isChecked());
+    QSignalSpy changed(w, &frmkanjiy1::helps_changed);
+    type(w, QStringLiteral("ん"));
+    check(w);
+    QVERIFY(pause_timer(w)->isActive());
+    QVERIFY(!child(w, "pnlmatigai")->isVisible());
+    end_pause(w);
+    testing::trigger(w, "mnumatigai_miru");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().value<data::ReadingHelps>(), data::ReadingHelps{true});
+    type(w, QStringLiteral("ん"));
+    check(w);
+    QVERIFY(!pause_timer(w)->isActive());
+    QVERIFY(child(w, "pnlmatigai")->isVisible());
 }
 
 void tst_reading::leaving_during_the_pause_data()
