@@ -26,7 +26,7 @@ bool read_date(QStringView text, QDate& date)
     if (text.isEmpty())
         return true;
     const auto day = parse_record_date(text);
-    if (!day || !writable_date(*day))
+    if (!day)
         return false;
     date = *day;
     return true;

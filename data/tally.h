@@ -1,11 +1,11 @@
 #pragma once
 // The kanji tally: for one learner ("k3" + name + ".kan") or for everyone ("kanji23.kan"),
 // how often each answer was asked and missed in the writing and the reading drill, when it
-// was last asked and with what outcome, and when it is next due for review. Every run that
-// reaches the tally counts, the recorded runs over a whole set and the practice runs (the
-// missed problems again, the weak kanji) alike: the counts say how often the child met the
-// answer, and the weak kanji leave the list as soon as the child gets them right. It lives
-// beside the results file of the same learner and goes with it.
+// was last asked and with what outcome, and when it is next due for review. A practice run
+// (the missed problems again, the weak kanji) counts as a recorded run over a whole set
+// does: the counts say how often the child met the answer, and an answer leaves the weak
+// kanji as soon as the child gets it right. Store::record_run tallies the recorded runs. The
+// tally lives beside the results file of the same learner and goes with it.
 //
 // Layout, in the text record form: the number of answers on the first line, then one line
 // per answer, in the order they were first asked:
@@ -46,7 +46,7 @@ inline constexpr int kTopStep = int(std::size(kReviewLadder));
 inline constexpr int kKeptAskings = 3;
 
 struct Asking {
-    QDate date;
+    QDate date{};
     bool right = false;
     bool operator==(const Asking&) const = default;
 };
@@ -57,9 +57,9 @@ struct TallyEntry {
     int kaki_missed = 0;
     int yomi_asked = 0;
     int yomi_missed = 0;
-    QList<Asking> askings;  // the last kKeptAskings at most, the newest first
-    QDate review;           // next due; null before the first dated asking
-    int step = 0;           // right answers in a row, up to kTopStep; 0 after a miss
+    QList<Asking> askings{};  // the last kKeptAskings at most, the newest first
+    QDate review{};           // next due; null before the first dated asking
+    int step = 0;             // right answers in a row, up to kTopStep; 0 after a miss
 
     int asked() const { return kaki_asked + yomi_asked; }
     int missed() const { return kaki_missed + yomi_missed; }
@@ -101,7 +101,7 @@ QString tally_text(const QList<TallyEntry>& entries);
 
 // One run as the tally takes it: its day and its drill (writing, else reading).
 struct TallyRun {
-    QDate date;
+    QDate date{};
     bool kaki = false;
 };
 
