@@ -270,8 +270,8 @@ void tst_progress::review_ladder()
     QCOMPARE(due, (QList<QDate>{start.addDays(1), start.addDays(4), start.addDays(11), start.addDays(25),
                                 start.addDays(55), start.addDays(85), start.addDays(115)}));
     QCOMPARE(steps, (QList<int>{1, 2, 3, 4, 5, 5, 5}));
-    QCOMPARE(states.mid(0, 3), (QList<LearningState>{LearningState::RensyuChu, LearningState::RensyuChu,
-                                                     LearningState::Oboeta}));
+    QCOMPARE(states, (QList<LearningState>{LearningState::RensyuChu, LearningState::RensyuChu}
+                      + QList<LearningState>(5, LearningState::Oboeta)));
 
     // A miss, a day late: back to the start.
     const QDate late = on.addDays(1);
@@ -279,7 +279,7 @@ void tst_progress::review_ladder()
     QCOMPARE(entries[0].review, late.addDays(1));
     QCOMPARE(entries[0].step, 0);
     QCOMPARE(data::learning_state(entries[0]), LearningState::Nigate);
-    QVERIFY(data::weak_kanji(entries).size() == 1);
+    QCOMPARE(data::weak_kanji(entries).size(), 1);
     entries = data::tallied(entries, {late.addDays(1), false}, {u"湖"_s}, {});
     QCOMPARE(entries[0].review, late.addDays(2));
     QCOMPARE(entries[0].step, 1);
