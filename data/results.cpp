@@ -11,6 +11,34 @@ QString results_file_name(const Learner& learner)
                    : QString::fromLatin1(kSharedResultsFile);
 }
 
+bool writable_date(QDate date)
+{
+    return date.isValid() && date.year() >= 2000 && date.year() <= 2099;
+}
+
+QString record_date(QDate date)
+{
+    return date.toString(QStringLiteral("yy/MM/dd"));
+}
+
+std::optional<QDate> parse_record_date(QStringView text)
+{
+    if (text.size() != 8 || text[2] != u'/' || text[5] != u'/')
+        return std::nullopt;
+    int parts[3] = {};
+    for (int part = 0; part < 3; ++part) {
+        const QChar tens = text[part * 3];
+        const QChar ones = text[part * 3 + 1];
+        if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+            return std::nullopt;
+        parts[part] = (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+    }
+    const QDate date(2000 + parts[0], parts[1], parts[2]);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 Record make_record(const QString& name, const QString& date, const QString& grade,
                    const QString& study, int score)
 {

@@ -9,6 +9,7 @@
 #include "data/data_file.h"
 #include "data/text_record.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -42,6 +43,15 @@ using Learner = std::optional<QString>;
 
 // "k3" + name + ".dat" for a learner, "kanji23.dat" for everyone.
 QString results_file_name(const Learner& learner);
+
+// The date of a record, "yy/MM/dd": two digits each, the year 2000 + yy. The kanji tally
+// writes its dates the same way.
+QString record_date(QDate date);
+// The date `text` names in that form exactly; nullopt for any other text (a blank, one digit
+// short, a day the calendar has not).
+std::optional<QDate> parse_record_date(QStringView text);
+// Whether record_date can write `date`: a valid day of the years 2000 to 2099.
+bool writable_date(QDate date);
 
 // The record of a finished run: the points are score × 10 followed by "点".
 Record make_record(const QString& name, const QString& date, const QString& grade,

@@ -526,7 +526,9 @@ RecordOutcome Store::apply_run(Transaction& t, const RunRecord& run)
     // The run's answers go into the learner's tally; a failure there leaves the record kept.
     const QString tally = tally_file_name(run.learner);
     if (const auto counted = t.read(FileKind::Tally, tally, &parse_tally)) {
-        const QList<TallyEntry> entries = tallied(counted->entries, run.kaki, run.asked, run.missed);
+        // The run's day as its record holds it; a date of another form counts without one.
+        const TallyRun counting{parse_record_date(run.date).value_or(QDate()), run.kaki};
+        const QList<TallyEntry> entries = tallied(counted->entries, counting, run.asked, run.missed);
         if (entries != counted->entries)
             t.write(FileKind::Tally, tally, tally_text(entries));
     }

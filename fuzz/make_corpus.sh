@@ -57,9 +57,12 @@ printf ' 0 \r\n' | sjis > learner_list/empty.dat
 printf "$learners" | sjis > learner_list/two.dat
 printf ' 5 \r\nたろう\r\nはなこ\r\nＡさん\r\nｹﾝｼﾞ\r\n山田　花子\r\n' | sjis > learner_list/five.dat
 
-# Kanji tallies as the score screen writes them: the count, then one answer a line.
+# Kanji tallies as a recorded run writes them: the count, then one answer a line, its counts,
+# its last three askings, its review day and its step; one of the first form, counts alone.
 printf '0\r\n' | sjis > tally_file/empty.kan
-printf '3\r\n"湖",3,1,2,0\r\n"汽車",0,0,4,4\r\n"池",10,10,0,0\r\n' | sjis > tally_file/three.kan
+printf '3\r\n"湖",3,1,2,0,"26/12/20",#TRUE#,"26/12/17",#FALSE#,"26/12/15",#TRUE#,"26/12/21",1\r\n"汽車",0,0,4,4,"26/12/19",#FALSE#,"",#FALSE#,"",#FALSE#,"26/12/20",0\r\n"池",10,0,0,0,"26/12/20",#TRUE#,"26/12/19",#TRUE#,"26/12/18",#TRUE#,"27/01/19",5\r\n' | sjis > tally_file/three.kan
+printf '2\r\n"坂",1,0,0,0,"",#FALSE#,"",#FALSE#,"",#FALSE#,"",0\r\n"橋",2,1,0,0,"99/12/01",#TRUE#,"99/11/30",#FALSE#,"",#FALSE#,"99/12/31",4\r\n' | sjis > tally_file/undated_and_last_years.kan
+printf '3\r\n"湖",3,1,2,0\r\n"汽車",0,0,4,4\r\n"池",10,10,0,0\r\n' | sjis > tally_file/first_form.kan
 printf '2\r\n"湖",1,2,0,0\r\n"池",1,0,0,0\r\n' | sjis > tally_file/more_missed.kan
 
 # Runs waiting to be recorded, as a copy keeps them while another holds the lock.

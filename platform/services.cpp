@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include "data/results.h"
+
 #include "platform/font_dialog.h"
 #include "platform/sound.h"
 
@@ -137,7 +139,7 @@ void set_services(Services* replacement)
 
 QString short_date()
 {
-    return services().today().toString(QStringLiteral("yy/MM/dd"));
+    return data::record_date(services().today());
 }
 
 QString dialog_filter(const QString& pairs)

@@ -106,6 +106,7 @@ private slots:
     void pending_runs_of_another_copy_are_recorded_once();
 
     void tally_goes_with_the_records_and_the_learner();
+    void first_form_tally_is_written_in_the_full_form();
     void damaged_tally_is_kept_aside_data();
     void damaged_tally_is_kept_aside();
 };
@@ -476,6 +477,13 @@ std::unique_ptr<data::FolderLock> hold_lock(const TestFolder& dir)
 
 const QString kPendingFile = QStringLiteral("kanji3.koko.pending");
 
+// The askings, review day and step of a tally line after runs on 26/12/20 alone: one right,
+// two right, one missed, two missed.
+const QString kRight = QStringLiteral(",\"26/12/20\",#TRUE#,\"\",#FALSE#,\"\",#FALSE#,\"26/12/21\",1");
+const QString kRightTwice = QStringLiteral(",\"26/12/20\",#TRUE#,\"26/12/20\",#TRUE#,\"\",#FALSE#,\"26/12/23\",2");
+const QString kMissed = QStringLiteral(",\"26/12/20\",#FALSE#,\"\",#FALSE#,\"\",#FALSE#,\"26/12/21\",0");
+const QString kMissedTwice = QStringLiteral(",\"26/12/20\",#FALSE#,\"26/12/20\",#FALSE#,\"\",#FALSE#,\"26/12/21\",0");
+
 data::RunRecord run_of(const QString& study, int score)
 {
     return {std::nullopt, QStringLiteral("26/12/20"), study, score, true, {"湖", "池"}, {"池"}};
@@ -509,7 +517,7 @@ void tst_store::busy_lock_keeps_the_run_until_it_frees()
     QCOMPARE(recorded.target->index, 2);
     QCOMPARE(dir.read(kShared), records_file(2).replace("2\r\n", "3\r\n")
                                     + sjis("\"\"\r\n\"26/12/20\"\r\n\"２年\"\r\n\"かく,a\"\r\n\"70点\"\r\n"));
-    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0\r\n\"池\",1,1,0,0\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0" + kRight + "\r\n\"池\",1,1,0,0" + kMissed + "\r\n"));
     QVERIFY(!dir.exists(kPendingFile));
 }
 
@@ -539,7 +547,7 @@ void tst_store::run_left_pending_is_recorded_by_the_next_start()
     const QList<data::Record> records = other.read_results(std::nullopt).records;
     QCOMPARE(records.size(), 3);
     QCOMPARE(records[2][data::kStudy], QStringLiteral("かく,a"));
-    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0\r\n\"池\",1,1,0,0\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",1,0,0,0" + kRight + "\r\n\"池\",1,1,0,0" + kMissed + "\r\n"));
     QVERIFY(!dir.exists(kPendingFile));
     QVERIFY(other.maintain().done);
     QCOMPARE(other.read_results(std::nullopt).records.size(), 3);
@@ -567,7 +575,7 @@ void tst_store::pending_runs_of_another_copy_are_recorded_once()
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0][data::kStudy], QStringLiteral("かく,a"));
     QCOMPARE(records[1][data::kStudy], QStringLiteral("よむ,b"));
-    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",2,0,0,0\r\n\"池\",2,2,0,0\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("2\r\n\"湖\",2,0,0,0" + kRightTwice + "\r\n\"池\",2,2,0,0" + kMissedTwice + "\r\n"));
     QVERIFY(!dir.exists(kPendingFile));
     QVERIFY(mine.rename_record(std::nullopt, *my_run.target, "たろう", "３年").done);
     const QList<data::Record> named = mine.read_results(std::nullopt).records;
@@ -587,9 +595,10 @@ void tst_store::tally_goes_with_the_records_and_the_learner()
     QVERIFY(record_run(store, "たろう", "26/12/20", "かく,a", 0, false, {"池", "坂"}, {"坂"}).done);
     QVERIFY(record_run(store, "はなこ", "26/12/20", "かく,a", 0, false, {"橋"}, {}).done);
     QVERIFY(record_run(store, std::nullopt, "26/12/20", "かく,a", 0, true, {"港"}, {"港"}).done);
-    QCOMPARE(dir.read("k3たろう.kan"), sjis("3\r\n\"湖\",2,1,0,0\r\n\"池\",1,0,1,0\r\n\"坂\",0,0,1,1\r\n"));
-    QCOMPARE(dir.read("k3はなこ.kan"), sjis("1\r\n\"橋\",0,0,1,0\r\n"));
-    QCOMPARE(dir.read("kanji23.kan"), sjis("1\r\n\"港\",1,1,0,0\r\n"));
+    QCOMPARE(dir.read("k3たろう.kan"), sjis("3\r\n\"湖\",2,1,0,0" + kMissed + "\r\n\"池\",1,0,1,0" + kRightTwice
+                                     + "\r\n\"坂\",0,0,1,1" + kMissed + "\r\n"));
+    QCOMPARE(dir.read("k3はなこ.kan"), sjis("1\r\n\"橋\",0,0,1,0" + kRight + "\r\n"));
+    QCOMPARE(dir.read("kanji23.kan"), sjis("1\r\n\"港\",1,1,0,0" + kMissed + "\r\n"));
     QCOMPARE(store.read_tally("たろう").entries.size(), 3);
     // A run without an answer the file can keep writes nothing.
     QVERIFY(record_run(store, "じろう", "26/12/20", "かく,a", 0, true, {"", "a\"b"}, {}).done);
@@ -614,6 +623,22 @@ void tst_store::tally_goes_with_the_records_and_the_learner()
     // Deleting all learners deletes their tallies; a name off the list and everyone's stay.
     QVERIFY(dir.exists("k3たろう.kan"));
     QVERIFY(dir.exists("kanji23.kan"));
+}
+
+// A tally of the first form, without dates, is counted on and written in the full form by
+// the next run, which dates its askings with the day of its record; a run whose record holds
+// a date of another form is counted without an asking.
+void tst_store::first_form_tally_is_written_in_the_full_form()
+{
+    TestFolder dir;
+    dir.write("kanji23.kan", sjis("2\r\n\"湖\",3,1,2,0\r\n\"汽車\",0,0,4,4\r\n"));
+    QVERIFY(record_run(dir.store(), std::nullopt, "26/12/20", "かく,a", 1, true, {"池", "湖"}, {"池"}).done);
+    QCOMPARE(dir.read("kanji23.kan"),
+             sjis("3\r\n\"湖\",4,1,2,0" + kRight + "\r\n\"汽車\",0,0,4,4,\"\",#FALSE#,\"\",#FALSE#,\"\",#FALSE#,\"\",0"
+                  "\r\n\"池\",1,1,0,0" + kMissed + "\r\n"));
+    QVERIFY(record_run(dir.store(), std::nullopt, "2026/12/21", "よむ,a", 1, false, {"湖"}, {}).done);
+    QCOMPARE(dir.store().read_tally(std::nullopt).entries[0],
+             (data::TallyEntry{"湖", 4, 1, 3, 0, {{QDate(2026, 12, 20), true}}, QDate(2026, 12, 21), 1}));
 }
 
 void tst_store::damaged_tally_is_kept_aside_data()
@@ -645,7 +670,7 @@ void tst_store::damaged_tally_is_kept_aside()
         const data::RecordOutcome tallied = record_run(dir.store(), "たろう", "26/12/20", "かく,a", 0, false, {"湖", "池"}, {"池"});
         QVERIFY(tallied.done);
         QCOMPARE(told(tallied), QStringList{kMoved});
-        QCOMPARE(dir.read("k3たろう.kan"), sjis("2\r\n\"湖\",0,0,1,0\r\n\"池\",0,0,1,1\r\n"));
+        QCOMPARE(dir.read("k3たろう.kan"), sjis("2\r\n\"湖\",0,0,1,0" + kRight + "\r\n\"池\",0,0,1,1" + kMissed + "\r\n"));
         expect_kept_aside(dir, "k3たろう.kan.old", Damage(damage), bytes);
     }
     {

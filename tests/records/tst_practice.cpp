@@ -374,7 +374,8 @@ void tst_practice::tally_only_for_a_recorded_run_data()
 }
 
 // A run the table keeps counts every answer it asked, and the missed ones, in the drill's
-// columns of its learner's tally; a run not kept counts nothing.
+// columns of its learner's tally, each answer asked once on the day of the run's record (the
+// desktop's date); a run not kept counts nothing.
 void tst_practice::tally_only_for_a_recorded_run()
 {
     QFETCH(bool, writing);
@@ -392,6 +393,8 @@ void tst_practice::tally_only_for_a_recorded_run()
     m_folder->write(tally, tally_file({{u"坂"_s, 1, 1, 2, 1}, {u"池"_s, 3, 0, 0, 0}}));
     const QByteArray tally_before = m_folder->read(tally);
 
+    const QDate today(2027, 1, 5);
+    m_services->date = today;
     start_program(in_use, learner.isEmpty() ? data::Learner() : data::Learner(learner));
     QVERIFY(start_run(writing));
     const Played run = play(*m_navigator, wrong_of({u"湖"_s, u"坂"_s}));
@@ -410,6 +413,11 @@ void tst_practice::tally_only_for_a_recorded_run()
             it = expected.insert(expected.end(), {answer});
         (writing ? it->kaki_asked : it->yomi_asked) += 1;
         (writing ? it->kaki_missed : it->yomi_missed) += wrong ? 1 : 0;
+        if (it->askings.isEmpty()) {
+            it->askings = {{today, !wrong}};
+            it->review = today.addDays(1);
+            it->step = wrong ? 0 : 1;
+        }
     }
     QCOMPARE(m_folder->read(tally), tally_file(expected));
 }
