@@ -345,7 +345,7 @@ void Navigator::record(const data::RunResult& result)
 void Navigator::open_score(const data::RunResult& result)
 {
     auto* score = new frmtokuten({result.score, int(result.asked.size()), result.plan.practice,
-                                  !result.missed.isEmpty(), m_session.use_records});
+                                  !result.retry_plan().problems.isEmpty(), m_session.use_records});
     score->set_recording(m_recorded.waiting);
     connect(score, &frmtokuten::show_results, this, &Navigator::open_results);
     connect(score, &frmtokuten::again, this, [this] {

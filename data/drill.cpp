@@ -43,12 +43,26 @@ RunPlan RunPlan::whole_set(DrillKind kind, const ProblemSet& set, const QString&
         ? file_name.left(file_name.size() - 4)
         : file_name;
     return {kind, set.problems, false,
-            (kind == DrillKind::Writing ? QStringLiteral("かく,") : QStringLiteral("よむ,")) + name};
+            (kind == DrillKind::Writing ? QStringLiteral("かく,") : QStringLiteral("よむ,")) + name, false};
 }
 
 RunPlan RunPlan::practice_over(DrillKind kind, const QList<Problem>& problems)
 {
-    return {kind, problems, true, {}};
+    return {kind, problems, true, {}, false};
+}
+
+RunPlan RunResult::retry_plan() const
+{
+    // Each problem missed or unscored takes its first place among those asked not yet taken,
+    // so that a problem a set holds twice is asked as often as it went wrong.
+    QList<Problem> left = missed + unscored;
+    QList<Problem> problems;
+    for (const Problem& problem : asked)
+        if (left.removeOne(problem))
+            problems.append(problem);
+    RunPlan once_more = RunPlan::practice_over(plan.kind, problems);
+    once_more.retry = true;
+    return once_more;
 }
 
 namespace {
@@ -71,8 +85,14 @@ WritingRun::WritingRun(const RunPlan& plan, const RandomSource& random)
 
 RunResult WritingRun::result() const
 {
-    return {m_plan, at_positions(m_plan.problems, m_jyunban),
-            at_positions(m_plan.problems, m_missed), m_score};
+    QList<int> unscored;
+    for (int no = 0; no <= m_mondai_no && no < count(); ++no) {
+        const int k = m_jyunban[no];
+        if (!m_scored.contains(k) && !m_missed.contains(k))
+            unscored.append(k);
+    }
+    return {m_plan, at_positions(m_plan.problems, m_jyunban), at_positions(m_plan.problems, m_missed),
+            m_score, at_positions(m_plan.problems, unscored)};
 }
 
 void WritingRun::reveal()
@@ -89,6 +109,7 @@ bool WritingRun::mark_right()
     if (m_rensyu_chu)
         return false;
     ++m_score;
+    m_scored.append(m_jyunban[m_mondai_no]);
     return true;
 }
 
@@ -115,10 +136,11 @@ ReadingRun::ReadingRun(const RunPlan& plan, const RandomSource& random)
 {
 }
 
+// Every problem asked has its first check scored, right or missed: none is unscored.
 RunResult ReadingRun::result() const
 {
-    return {m_plan, at_positions(m_plan.problems, m_jyunban),
-            at_positions(m_plan.problems, m_missed), m_score};
+    return {m_plan, at_positions(m_plan.problems, m_jyunban), at_positions(m_plan.problems, m_missed),
+            m_score, {}};
 }
 
 bool ReadingRun::usable() const

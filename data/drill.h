@@ -38,6 +38,9 @@ struct RunPlan {
     bool practice = false;
     // "かく,name" or "よむ,name": the study a recorded run is kept under.
     QString study_label;
+    // The problems not right in the run before, once more: the drill says so and how far
+    // it has come ("まちがえたもんだい 2/3").
+    bool retry = false;
 
     // A run over the whole of `set`, the file `file_name` ("name.ka3").
     static RunPlan whole_set(DrillKind kind, const ProblemSet& set, const QString& file_name);
@@ -47,21 +50,26 @@ struct RunPlan {
 };
 
 // What a finished run hands back: the problems in the order asked, those missed (marked ×
-// in the writing drill, a first check wrong in the reading drill) and the right answers.
+// in the writing drill, a first check wrong in the reading drill; the kanji tally counts
+// these), the right answers, and the other problems that scored nothing (the writing
+// drill's left without ○ or ×, or marked ○ after practice).
 struct RunResult {
     RunPlan plan;
     QList<Problem> asked;
     QList<Problem> missed;
     int score = 0;
+    QList<Problem> unscored;
 
-    // The same drill over just the problems missed.
-    RunPlan retry_plan() const { return RunPlan::practice_over(plan.kind, missed); }
+    // The same drill over every problem not answered right, missed or unscored, in the
+    // order they were asked.
+    RunPlan retry_plan() const;
     bool operator==(const RunResult&) const = default;
 };
 
 // A run of the writing drill. Each problem passes from writing (the child writes) to
 // revealed (the model answer is shown) to marked (○ or ×); the next problem starts in
-// writing whatever state the last one was left in, and a problem not marked ○ scores nothing.
+// writing whatever state the last one was left in, and a problem not marked ○ scores nothing:
+// it is missed when marked ×, else unscored.
 class WritingRun {
 public:
     enum class Stage { Writing, Revealed, Marked };
@@ -101,6 +109,7 @@ private:
     bool m_kotae_mita = false;
     int m_score = 0;
     QList<int> m_missed;  // positions, in asking order
+    QList<int> m_scored;  // positions, in asking order
 };
 
 // A run of the reading drill. The child types the reading of the kanji shown in the

@@ -33,4 +33,11 @@ inline const QString kLoadErrorTitle = QStringLiteral("エラー");
 // The line a window shows while a run waits to be recorded.
 inline const QString kRecordingLine = QStringLiteral("きろくしています…");
 
+// The line a drill shows through a run over the problems not right in the run before: the
+// problem being asked, of how many ("まちがえたもんだい 2/3").
+inline QString retry_line(int no, int count)
+{
+    return QStringLiteral("まちがえたもんだい %1/%2").arg(no).arg(count);
+}
+
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/input_method_guard.h"
 #include "widgets/sentence.h"
 #include "platform/graphical_button.h"
@@ -63,6 +64,8 @@ frmkanjiy1::frmkanjiy1(const data::RunPlan& plan, const data::Settings& typeface
     for (int i = 0; i < kProblemsPerRun; ++i)
         lblten[i]->setText(QString::number(i * 10 + 10));
     m_run.emplace(plan, platform::uniform_random);
+    lblmatigai->setVisible(plan.retry);
+    show_retry_line();
     apply_typeface();
     mondai_hyoji();
     // Typing on the computer's keyboard goes to the entry from the start.
@@ -109,6 +112,10 @@ std::span<const platform::Control<frmkanjiy1>> frmkanjiy1::controls()
         {.name = "picboard", .kind = Kind::Panel, .place = {720, 203, 40, 320}, .face = rgb(255, 255, 255)},
         {.name = "lblkai", .place = {150, 30, 30, 10}, .caption = u"だい１もん", .text = rgb(0, 0, 255),
          .type = {&kGothic, 20}, .keep = &keep<&frmkanjiy1::lblkai>},
+        // Only in a run over the problems not right before: beside the counter, in the yellow
+        // of the score screen's button that started it.
+        {.name = "lblmatigai", .place = {320, 36, 190, 7}, .face = rgb(255, 255, 0), .text = rgb(0, 0, 0),
+         .type = {&kGothic, 20}, .align = Qt::AlignCenter, .keep = &keep<&frmkanjiy1::lblmatigai>},
         // The sentence and the overlay both draw from their top-left corner, so that a caption
         // of the overlay in the same font covers the same characters of the sentence.
         {.name = "lblmondai", .place = {600, 80, 100, 60}, .face = rgb(255, 255, 255), .type = {nullptr, 50},
@@ -162,6 +169,7 @@ void frmkanjiy1::build_controls()
     txtkana->setFrame(false);
     txtkana->setMaxLength(std::numeric_limits<int>::max());
     lblmaru->hide();
+    lblmatigai->hide();
     cmdmodoru->setEnabled(false);
     pnlmatigai->hide();
     for (QLabel* line : {lblkaita, lbltadasii})
@@ -352,6 +360,7 @@ void frmkanjiy1::pause_over()
         return;
     }
     lblkai->setText(QStringLiteral("だい%1もん").arg(m_run->mondai_no() + 1));
+    show_retry_line();
     lblmaru->hide();
     txtkana->show();
     lblmondai->show();
@@ -371,7 +380,14 @@ void frmkanjiy1::cmdmodoru_click()
     txtkana->clear();
     lblhinto->setText(QStringLiteral("？"));
     lblkai->setText(QStringLiteral("なおし"));
+    show_retry_line();
     txtkana->setFocus();
+}
+
+// The problem being asked, a redone one too, of the run's.
+void frmkanjiy1::show_retry_line()
+{
+    lblmatigai->setText(platform::retry_line(m_run->mondai_no() + 1, m_run->count()));
 }
 
 void frmkanjiy1::lblhinto_click()

@@ -63,6 +63,8 @@ private:
     void mondai_hyoji();
     void jyunbi();
     void show_result(bool right);
+    // Which of the run's problems is being asked, in a run over those not right before.
+    void show_retry_line();
 
     void cmdtasikame_click();
     void pause_over();
@@ -78,6 +80,7 @@ private:
     float m_scale = 1.0f;
     QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
     QLabel* lblkai = nullptr;
+    QLabel* lblmatigai = nullptr;
     QLabel* lblmondai = nullptr;
     QLabel* Label1 = nullptr;
     QLineEdit* txtkana = nullptr;

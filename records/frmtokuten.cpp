@@ -38,6 +38,8 @@ private:
 };
 
 constexpr qreal kKekkaPoints = 13.5;
+// The problems of a run over a whole set.
+constexpr int kWholeRun = 10;
 
 } // namespace
 
@@ -55,6 +57,11 @@ frmtokuten::frmtokuten(const ScoreView& view, QWidget* parent) : QMainWindow(par
     auto* lblseikai = platform::control_as<QLabel>(this, "lblseikai");
     lblseikai->setText(QStringLiteral("%1もんちゅう %2もん せいかい").arg(view.asked).arg(view.score));
     lblseikai->setVisible(view.practice);
+    // A short practice run all right: "30 てん" would read as a poor score.
+    const bool all_right = view.practice && view.asked > 0 && view.asked < kWholeRun && view.score == view.asked;
+    for (const char* points : {"Label1", "Label2", "Label3"})
+        platform::control(this, points)->setVisible(!all_right);
+    platform::control(this, "lblzenbu")->setVisible(all_right);
     cmdmatigai->setVisible(view.missed);
     // The table can be looked at whenever it is in use, after a practice run too.
     cmdkekka->setVisible(view.use_records);
@@ -68,7 +75,8 @@ void frmtokuten::set_recording(bool waiting)
 // The parts, placed from u = ⌊H / 5⌋ of the inner height H in twentieths of u, each edge
 // rounded so that the buttons meet without a gap: the points in the middle, the buttons one
 // column of equal buttons at the right edge (the missed problems on top), a practice run's
-// count under the points and the line of a record that waits at the foot. The type is in
+// count under the points (ぜんぶ せいかい！ in the middle instead of the points) and the line
+// of a record that waits at the foot. The type is in
 // whole points of H: ⌊H × 14 / 569⌋ for the buttons, the labels' of 579; cmdkekka keeps its
 // design size.
 std::span<const platform::Control<frmtokuten>> frmtokuten::controls()
@@ -86,6 +94,10 @@ std::span<const platform::Control<frmtokuten>> frmtokuten::controls()
          .type = {&kGothic, 40, false, 579}, .align = centred},
         {.name = "lblseikai", .place = {80, 10, 20, 60}, .text = rgb(0, 0, 255),
          .type = {&kGothic, 20, false, 579}, .align = centred},
+        // In place of the points after a short practice run all right: right above the count,
+        // centred on the same line as it.
+        {.name = "lblzenbu", .place = {120, 20, 0, 40}, .caption = u"ぜんぶ せいかい！", .text = rgb(255, 0, 0),
+         .type = {&kGothic, 50, true, 579}, .align = Qt::AlignCenter},
         {.name = "lblkiroku", .place = {60, 5, 10, 90}, .text = rgb(0, 0, 160),
          .type = {&kGothic, 12, false, 569}, .align = Qt::AlignLeft | Qt::AlignVCenter,
          .keep = &platform::keep<&frmtokuten::lblkiroku>},

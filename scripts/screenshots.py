@@ -150,6 +150,18 @@ def tour_at(app_dir, size, out, wm=None):
         shot("16_missed_once_more")
         tour.run_reading(app, problems, lambda i, shown: shown.span, count=4)
         shot("17_missed_score")
+
+        # A writing run with three ×, and the first of those three once more.
+        app.x.click(*app.score_layout()["Command2"].centre())
+        app.x.wait_window(tour.TITLE)
+        app.settled()
+        problems = tour.read_set(app.x.file("01がっこう.ka3"))
+        app.start_drill(0, writing=True)
+        tour.run_writing(app, problems, lambda i, shown: i not in (2, 5, 8))
+        app.settled()
+        app.x.click(*app.score_layout()["cmdmatigai"].centre())
+        app.x.wait_window(tour.WRITING)
+        shot("18_writing_missed_once_more")
     except BaseException:
         app.x.keep_logs(os.path.join(out, "logs_" + tag))
         raise

@@ -4,6 +4,7 @@
 #include "platform/layout.h"
 #include "platform/look.h"
 #include "platform/services.h"
+#include "platform/wording.h"
 #include "widgets/answer_label.h"
 #include "widgets/picture_box.h"
 #include "widgets/sentence.h"
@@ -84,6 +85,8 @@ frmkanjik::frmkanjik(const data::RunPlan& plan, const WritingLook& look, QWidget
     platform::place_full_screen(this, platform::Border::Fixed, [this](QSize inner) { lay_out(inner); });
     set_marks_enabled(false);
     m_run.emplace(plan, platform::uniform_random);
+    lblmatigai->setVisible(plan.retry);
+    show_retry_line();
     // The typeface comes before the highlight is placed, since its place is measured in the
     // sentence's own font.
     const data::Settings& typeface = look.settings;
@@ -134,6 +137,10 @@ std::span<const platform::Control<frmkanjik>> frmkanjik::controls()
          .align = centred, .keep = &keep<&frmkanjik::lblkai>},
         {.name = "lblten", .place = {300, 60, 600, 20}, .text = rgb(255, 0, 255), .type = {&platform::kMincho, 30, true},
          .align = centred, .keep = &keep<&frmkanjik::lblten>},
+        // Only in a run over the problems not right before: between the counter and the points,
+        // in the yellow of the score screen's button that started it, on two lines.
+        {.name = "lblmatigai", .place = {196, 56, 402, 22}, .face = yellow, .text = rgb(0, 0, 0),
+         .type = {&platform::kGothic, 16, true}, .align = Qt::AlignCenter, .keep = &keep<&frmkanjik::lblmatigai>},
         // The sentence's text starts at its top-left corner, where the highlight is laid over it.
         {.name = "lblmondai", .place = {900, 100, 50, 80}, .type = {nullptr, 64}, .align = Qt::AlignLeft | Qt::AlignTop,
          .keep = &keep<&frmkanjik::lblmondai>},
@@ -211,6 +218,8 @@ void frmkanjik::build_controls()
     connect(pickotae, &widgets::PictureBox::mouse_moved, this, &frmkanjik::pickotae_mousemove);
     picback->hide();
     pichozon->hide();
+    lblmatigai->setWordWrap(true);
+    lblmatigai->hide();
     cmdmaru->setIcon(platform::picture_icon(QStringLiteral(":/writing/maru")));
     cmdmaru->setIconSize(QSize(32, 32));
     cmdbatu->setIcon(platform::picture_icon(QStringLiteral(":/writing/batu")));
@@ -300,6 +309,11 @@ void frmkanjik::jyunbi()
     lblkana->show();
     lblkana->raise();
     pichozon->raise();
+}
+
+void frmkanjik::show_retry_line()
+{
+    lblmatigai->setText(platform::retry_line(m_run->mondai_no() + 1, m_run->count()));
 }
 
 void frmkanjik::set_answer_sizes()
@@ -394,6 +408,7 @@ void frmkanjik::cmdtugi_click()
         set_answer_sizes();
         lblkai->setText(QStringLiteral("だい ") + QString::number(m_run->mondai_no() + 1)
                         + QStringLiteral(" もん"));
+        show_retry_line();
         lblmondai->setText(m_run->problem().sentence);
         jyunbi();
         lblten->setText(points_text(m_run->score()));

@@ -57,6 +57,8 @@ private:
     // Board and answer sizes for the current problem: large for a one-character answer.
     void set_answer_sizes();
     void set_marks_enabled(bool on);
+    // Which of the run's problems is being asked, in a run over those not right before.
+    void show_retry_line();
 
     void cmdtasikame_click();
     void cmdmaru_click();
@@ -85,6 +87,7 @@ private:
     QWidget* m_area = nullptr;  // holds the controls, centred on a wide screen
     QLabel* lblkai = nullptr;
     QLabel* lblten = nullptr;
+    QLabel* lblmatigai = nullptr;
     QLabel* lblmondai = nullptr;
     QLabel* lblkana = nullptr;
     widgets::AnswerLabel* lblkotae = nullptr;

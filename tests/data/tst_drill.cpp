@@ -55,6 +55,9 @@ private slots:
     void writing_run_ends_after_its_last_problem();
     void result_and_retry_plan_data();
     void result_and_retry_plan();
+    void retry_of_every_problem_not_right_data();
+    void retry_of_every_problem_not_right();
+    void retry_asks_a_problem_held_twice_as_often_as_it_went_wrong();
 
     void reading_checks_exactly_data();
     void reading_checks_exactly();
@@ -254,6 +257,69 @@ void tst_drill::result_and_retry_plan()
     QVERIFY(retry.practice);
     QVERIFY(retry.study_label.isEmpty());
     QCOMPARE(retry.problems, result.missed);
+}
+
+void tst_drill::retry_of_every_problem_not_right_data()
+{
+    // Per problem asked: o ○, x ×, p practice and ○, - revealed only, . つぎ at once.
+    QTest::addColumn<QString>("marks");
+    QTest::addRow("all right") << QStringLiteral("oooooooooo");
+    QTest::addRow("つぎ at once") << QStringLiteral("oo.ooooooo");
+    QTest::addRow("revealed only, the last") << QStringLiteral("ooooooooo-");
+    QTest::addRow("practice and ○") << QStringLiteral("poooooooo.");
+    QTest::addRow("every way") << QStringLiteral("x.o-poooox");
+}
+
+// A problem of the writing drill that scores nothing without a × is unscored, not missed
+// (the tally counts only the missed); the retry asks the missed and the unscored together,
+// in the order they were asked.
+void tst_drill::retry_of_every_problem_not_right()
+{
+    QFETCH(QString, marks);
+    data::WritingRun run(numbered_plan(), draws_of({0.3, 0.6, 0.1, 0.9, 0.5, 0.2, 0.8, 0.4, 0.7}));
+    QList<data::Problem> missed, unscored, not_right;
+    for (int no = 0; no < 10; ++no) {
+        const QChar mark = marks[no];
+        if (mark == u'p')
+            run.practice();
+        if (mark != u'.')
+            run.reveal();
+        if (mark == u'o' || mark == u'p')
+            run.mark_right();
+        if (mark == u'x') {
+            run.mark_wrong();
+            missed << run.problem();
+        } else if (mark != u'o') {
+            unscored << run.problem();
+        }
+        if (mark != u'o')
+            not_right << run.problem();
+        run.next();
+    }
+    const data::RunResult result = run.result();
+    QCOMPARE(result.score, marks.count(u'o'));
+    QCOMPARE(result.missed, missed);
+    QCOMPARE(result.unscored, unscored);
+    const data::RunPlan retry = result.retry_plan();
+    QCOMPARE(retry.problems, not_right);
+    QVERIFY(retry.practice);
+    QVERIFY(retry.retry);
+    QVERIFY(retry.study_label.isEmpty());
+    // A run over a whole set, and one over the weak kanji, are no retry.
+    QVERIFY(!numbered_plan().retry);
+    QVERIFY(!data::RunPlan::practice_over(data::DrillKind::Writing, not_right).retry);
+}
+
+// Problems alike in every field are one problem asked twice: the retry asks it once for each
+// time it went wrong.
+void tst_drill::retry_asks_a_problem_held_twice_as_often_as_it_went_wrong()
+{
+    const data::Problem twice{QStringLiteral("やまへいく"), QStringLiteral("山"), 1, 2};
+    const data::Problem other{QStringLiteral("かわへいく"), QStringLiteral("川"), 1, 2};
+    const QList<data::Problem> asked{twice, other, twice};
+    QCOMPARE((data::RunResult{{}, asked, {twice}, 2, {}}.retry_plan().problems), QList<data::Problem>{twice});
+    QCOMPARE((data::RunResult{{}, asked, {twice}, 0, {other, twice}}.retry_plan().problems), asked);
+    QCOMPARE((data::RunResult{{}, asked, {other}, 2, {}}.retry_plan().problems), QList<data::Problem>{other});
 }
 
 void tst_drill::reading_checks_exactly_data()

@@ -241,8 +241,9 @@ def leave_score(p, leaver, expected, faults):
     p.gone(tour.SCORE)
     wait_bytes(p, "kanji23.dat", expected, faults, timeout=0, describe=describe_results)
     if button == "cmdmatigai":
-        # The problem missed, once more: a practice run, which is not recorded.
-        p.finish_writing(problems=1)
+        # Every problem not right once more, the one missed and the nine passed with つぎ: a
+        # practice run, which is not recorded.
+        p.finish_writing(problems=10)
         wait_bytes(p, "kanji23.dat", expected, faults, timeout=0, describe=describe_results)
         return False
     if button == "Command2":

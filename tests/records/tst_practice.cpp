@@ -86,17 +86,22 @@ int problem_on_show(QWidget* drill, const QList<data::Problem>& problems)
     return -1;
 }
 
-// What a run through a drill showed: the answers asked in order, and the counter on each.
+// What a run through a drill showed: the answers asked in order, the counter on each, and
+// the line of a run over the problems not right before (empty where none shows).
 struct Played {
     QStringList answers;
     QStringList counters;
+    QStringList retry_lines;
 };
 
-// Answers every problem of the drill on show, one of `problems`, right unless `wrong` says
-// so, until the score screen comes; the writing drill's offer of the saved answers is
-// answered No.
-Played play(Navigator& navigator, const std::function<bool(const QString& answer)>& wrong,
-            const QList<data::Problem>& problems = the_set().problems)
+// How the child leaves a problem: right or wrong; in the writing drill also つぎ at once,
+// つぎ after たしかめ without ○ or ×, or ○ after れんしゅう.
+enum class Way { Right, Wrong, Skipped, Unmarked, Practised };
+
+// Answers every problem of the drill on show, one of `problems`, the way `way` says, until
+// the score screen comes; the writing drill's offer of the saved answers is answered No.
+Played play_ways(Navigator& navigator, const std::function<Way(const QString& answer)>& way,
+                 const QList<data::Problem>& problems = the_set().problems)
 {
     Played played;
     for (int guard = 0; guard < 12; ++guard) {
@@ -111,14 +116,22 @@ Played play(Navigator& navigator, const std::function<bool(const QString& answer
         const data::Problem& problem = problems[k];
         played.answers << problem.answer;
         played.counters << text(drill, "lblkai");
-        const bool right = !wrong(problem.answer);
+        QWidget* line = child(drill, "lblmatigai");
+        played.retry_lines << (line->isVisible() ? text(drill, "lblmatigai") : QString());
+        const Way how = way(problem.answer);
         if (qobject_cast<frmkanjik*>(drill)) {
-            click(drill, "cmdtasikame");
-            click(drill, right ? "cmdmaru" : "cmdbatu");
+            if (how == Way::Practised)
+                click(drill, "cmdrensyu");
+            if (how != Way::Skipped)
+                click(drill, "cmdtasikame");
+            if (how == Way::Right || how == Way::Practised)
+                click(drill, "cmdmaru");
+            else if (how == Way::Wrong)
+                click(drill, "cmdbatu");
             click(drill, "cmdtugi");
         } else {
             const QString reading = data::span_of(problem.sentence, problem.pos, problem.len);
-            child<QLineEdit>(drill, "txtkana")->setText(right ? reading : u"ちがう"_s);
+            child<QLineEdit>(drill, "txtkana")->setText(how == Way::Right ? reading : u"ちがう"_s);
             click(drill, "cmdtasikame");
             auto* timer = child<QTimer>(drill, "pause_timer");
             QTimerEvent tick(timer->timerId());
@@ -128,6 +141,14 @@ Played play(Navigator& navigator, const std::function<bool(const QString& answer
     }
     qWarning("the run did not end");
     return played;
+}
+
+// Answers every problem right unless `wrong` says so.
+Played play(Navigator& navigator, const std::function<bool(const QString& answer)>& wrong,
+            const QList<data::Problem>& problems = the_set().problems)
+{
+    return play_ways(navigator, [&wrong](const QString& answer) { return wrong(answer) ? Way::Wrong : Way::Right; },
+                     problems);
 }
 
 auto none_wrong = [](const QString&) { return false; };
@@ -167,6 +188,34 @@ bool caption_fits(QWidget* window, const char* name)
         && QFontMetrics(control->font()).height() <= control->height();
 }
 
+// Whether the whole text of the label shows inside it, on as many lines as it wraps to.
+bool text_fits(QWidget* window, const char* name)
+{
+    auto* label = child<QLabel>(window, name);
+    const QRect room = label->contentsRect();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return room.contains(QFontMetrics(label->font()).boundingRect(room, flags, label->text()));
+}
+
+// Whether the named controls of `window` lie clear of each other.
+bool apart(QWidget* window, const QList<const char*>& names)
+{
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype j = i + 1; j < names.size(); ++j)
+            if (child(window, names[i])->geometry().intersects(child(window, names[j])->geometry()))
+                return false;
+    return true;
+}
+
+// The lines a run over `count` problems not right before shows, one a problem.
+QStringList retry_lines(int count)
+{
+    QStringList shown;
+    for (int n = 1; n <= count; ++n)
+        shown << QStringLiteral("まちがえたもんだい %1/%2").arg(n).arg(count);
+    return shown;
+}
+
 bool charts_loaded()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -193,6 +242,10 @@ private slots:
 
     void missed_problems_once_more_data();
     void missed_problems_once_more();
+    void problems_not_right_once_more_data();
+    void problems_not_right_once_more();
+    void retry_says_how_far_it_is_data();
+    void retry_says_how_far_it_is();
     void tally_only_for_a_recorded_run_data();
     void tally_only_for_a_recorded_run();
     void weak_kanji_listed_and_practised_data();
@@ -358,6 +411,118 @@ void tst_practice::missed_problems_once_more()
     QVERIFY(!child(score(), "lblseikai")->isVisible());
     settle();
     QVERIFY(m_folder->read(kShared).startsWith("2\r\n"));
+}
+
+void tst_practice::problems_not_right_once_more_data()
+{
+    // How the child leaves each problem of the set, in the set's order: o ○, x ×, s つぎ at
+    // once, u たしかめ and つぎ without a mark, p れんしゅう and ○.
+    QTest::addColumn<QString>("ways");
+    QTest::addRow("つぎ at once, none marked ×") << u"oosoooooso"_s;
+    QTest::addRow("たしかめ without ○ or ×") << u"ooouoooooo"_s;
+    QTest::addRow("○ after れんしゅう") << u"opoooooooo"_s;
+    QTest::addRow("every way") << u"xsupoooooo"_s;
+}
+
+// A problem of the writing drill that scored nothing without a × (skipped with つぎ, left
+// unmarked, or ○ after practice) is offered with the missed ones: the button shows, and the
+// run it starts asks every problem not right, in the drawn order, saying which of how many.
+void tst_practice::problems_not_right_once_more()
+{
+    QFETCH(QString, ways);
+    start_program();
+    QVERIFY(start_run(true));
+    const auto way_of = [&ways](const QString& answer) {
+        int k = 0;
+        while (k < 10 && kSet[k].kanji != answer)
+            ++k;
+        switch (ways[k].unicode()) {
+        case u'x': return Way::Wrong;
+        case u's': return Way::Skipped;
+        case u'u': return Way::Unmarked;
+        case u'p': return Way::Practised;
+        default: return Way::Right;
+        }
+    };
+    const Played full = play_ways(*m_navigator, way_of);
+    QCOMPARE(full.retry_lines, QStringList(10, QString()));
+    QPointer<frmtokuten> window = score();
+    QVERIFY(window);
+    QCOMPARE(text(window, "Label2"), QString::number(ways.count(u'o') * 10));
+    QVERIFY(child(window, "cmdmatigai")->isVisible());
+    settle();
+    const QByteArray recorded = m_folder->read(kShared);
+
+    QStringList not_right;
+    for (const QString& answer : full.answers)
+        if (way_of(answer) != Way::Right)
+            not_right << answer;
+    QStringList in_order;
+    for (const int k : testing::asking_order({}, int(not_right.size())))
+        in_order << not_right[k];
+    click(window, "cmdmatigai");
+    const Played retried = play(*m_navigator, none_wrong);
+    QCOMPARE(retried.answers, in_order);
+    QCOMPARE(retried.retry_lines, retry_lines(int(in_order.size())));
+    QVERIFY(score());
+    settle();
+    QCOMPARE(m_folder->read(kShared), recorded);
+}
+
+void tst_practice::retry_says_how_far_it_is_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addRow("writing") << true;
+    QTest::addRow("reading") << false;
+}
+
+// Through a run over the problems not right before, the drill says so and which of how many
+// it asks, beside the counter, which goes on as in every run; a full run shows no such line.
+// All right, that short run's score screen says ぜんぶ せいかい！ over the count in place of
+// the points; もういちどする asks the same again, still saying so; a full run all right
+// shows its points as ever.
+void tst_practice::retry_says_how_far_it_is()
+{
+    QFETCH(bool, writing);
+    start_program();
+    QVERIFY(start_run(writing));
+    QCOMPARE(play(*m_navigator, wrong_of({u"橋"_s, u"坂"_s})).retry_lines, QStringList(10, QString()));
+    QVERIFY(score());
+    click(score(), "cmdmatigai");
+
+    QWidget* drill = m_navigator->current();
+    QVERIFY(text_fits(drill, "lblmatigai"));
+    QVERIFY(apart(drill, writing ? QList<const char*>{"lblkai", "lblmatigai", "lblten", "lblmondai"}
+                                 : QList<const char*>{"lblkai", "lblmatigai", "lblmondai", "picten"}));
+    const Played retried = play(*m_navigator, none_wrong);
+    QCOMPARE(retried.retry_lines, retry_lines(2));
+    QCOMPARE(retried.counters, counters(writing, 2));
+
+    frmtokuten* window = score();
+    QVERIFY(window);
+    QVERIFY(child(window, "lblzenbu")->isVisible());
+    QCOMPARE(text(window, "lblzenbu"), u"ぜんぶ せいかい！"_s);
+    QVERIFY(caption_fits(window, "lblzenbu"));
+    QVERIFY(child(window, "lblseikai")->isVisible());
+    QCOMPARE(text(window, "lblseikai"), u"2もんちゅう 2もん せいかい"_s);
+    for (const char* points : {"Label1", "Label2", "Label3"})
+        QVERIFY2(!child(window, points)->isVisible(), points);
+    QVERIFY(!child(window, "cmdmatigai")->isVisible());
+    QVERIFY(apart(window, {"lblzenbu", "lblseikai", "cmdkekka", "Command1", "Command2", "Command3"}));
+
+    click(window, "Command1");
+    QCOMPARE(play(*m_navigator, none_wrong).retry_lines, retry_lines(2));
+    QVERIFY(child(score(), "lblzenbu")->isVisible());
+
+    click(score(), "Command2");
+    QVERIFY(start_run(writing));
+    QCOMPARE(play(*m_navigator, none_wrong).retry_lines, QStringList(10, QString()));
+    window = score();
+    QCOMPARE(text(window, "Label2"), u"100"_s);
+    for (const char* points : {"Label1", "Label2", "Label3"})
+        QVERIFY2(child(window, points)->isVisible(), points);
+    QVERIFY(!child(window, "lblzenbu")->isVisible());
+    QVERIFY(!child(window, "lblseikai")->isVisible());
 }
 
 void tst_practice::tally_only_for_a_recorded_run_data()

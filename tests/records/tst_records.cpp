@@ -239,6 +239,8 @@ private slots:
     void score_screen_shows_the_points_data();
     void score_screen_shows_the_points();
     void score_screen_parts_lie_apart();
+    void score_screen_of_a_short_run_all_right_data();
+    void score_screen_of_a_short_run_all_right();
     void run_is_recorded_only_when_the_table_is_in_use_data();
     void run_is_recorded_only_when_the_table_is_in_use();
     void first_run_on_a_fresh_table_data();
@@ -407,6 +409,52 @@ void tst_records::score_screen_parts_lie_apart()
     }
     // The buttons stand below the points.
     QVERIFY(first.top() >= child(window, "Label3")->geometry().bottom());
+}
+
+void tst_records::score_screen_of_a_short_run_all_right_data()
+{
+    QTest::addColumn<bool>("practice");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("all_right");
+    QTest::addRow("practice, 3 of 3") << true << 3 << 3 << true;
+    QTest::addRow("practice, 1 of 1") << true << 1 << 1 << true;
+    QTest::addRow("practice, 2 of 3") << true << 3 << 2 << false;
+    QTest::addRow("practice of ten, all right") << true << 10 << 10 << false;
+    QTest::addRow("whole set, all right") << false << 10 << 10 << false;
+}
+
+// A practice run of fewer than ten problems, every one right, says so in place of the points
+// (which would read as a poor score), over the count; any other run shows its points.
+void tst_records::score_screen_of_a_short_run_all_right()
+{
+    QFETCH(bool, practice);
+    QFETCH(int, asked);
+    QFETCH(int, score);
+    QFETCH(bool, all_right);
+    const data::ProblemSet set = the_set();
+    data::RunResult run = run_of(score);
+    if (practice) {
+        run.plan = data::RunPlan::practice_over(data::DrillKind::Writing, set.problems.mid(0, asked));
+        run.asked = run.plan.problems;
+        run.missed = run.asked.mid(score);
+    }
+    frmtokuten* window = open_score(run);
+    QVERIFY(window);
+    QCOMPARE(child(window, "lblzenbu")->isVisible(), all_right);
+    for (const char* points : {"Label1", "Label2", "Label3"})
+        QCOMPARE(child(window, points)->isVisible(), !all_right);
+    QCOMPARE(child(window, "lblseikai")->isVisible(), practice);
+    QCOMPARE(testing::text(window, "lblseikai"), QStringLiteral("%1もんちゅう %2もん せいかい").arg(asked).arg(score));
+    if (all_right) {
+        QCOMPARE(testing::text(window, "lblzenbu"), QStringLiteral("ぜんぶ せいかい！"));
+        check_caption_fits(window, "lblzenbu");
+        check_caption_fits(window, "lblseikai");
+        check_apart(window, window->centralWidget(),
+                    {"lblzenbu", "lblseikai", "cmdkekka", "Command1", "Command2", "Command3"});
+    } else {
+        QCOMPARE(testing::text(window, "Label2"), QString::number(score * 10));
+    }
 }
 
 void tst_records::run_is_recorded_only_when_the_table_is_in_use_data()
