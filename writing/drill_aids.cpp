@@ -224,23 +224,21 @@ bool DrillAids::practising_in_stroke_face() const
 
 QFont DrillAids::practice_font(const QFont& board_font) const
 {
-    if (!practising_in_stroke_face())
-        return board_font;
-    QFont font = board_font;
-    font.setFamily(m_face);
-    font.setBold(false);
-    font.setItalic(false);
-    return font;
+    return practising_in_stroke_face() ? in_stroke_face(board_font) : board_font;
+}
+
+QFont DrillAids::in_stroke_face(const QFont& font) const
+{
+    QFont face = font;
+    face.setFamily(m_face);
+    face.setBold(false);
+    face.setItalic(false);
+    return face;
 }
 
 QColor DrillAids::practice_colour(const QColor& board_grey) const
 {
     return practising_in_stroke_face() ? kStrokeFacePractice : board_grey;
-}
-
-bool DrillAids::is_stroke_face(const QFont& font) const
-{
-    return !m_face.isEmpty() && font.family() == m_face;
 }
 
 void DrillAids::show_stroke_order()
@@ -251,11 +249,7 @@ void DrillAids::show_stroke_order()
         m_answer_font = m_answer->font();
         m_in_stroke_face = true;
     }
-    QFont font = m_answer->font();
-    font.setFamily(m_face);
-    font.setBold(false);
-    font.setItalic(false);
-    m_answer->setFont(font);
+    m_answer->setFont(in_stroke_face(m_answer->font()));
     m_answer->setText(m_model_answer);
 }
 
@@ -272,22 +266,16 @@ void DrillAids::set_second_look(bool on)
 {
     m_helps.konpyuta = on;
     emit helps_changed(m_helps);
-    if (!on) {
-        lblkonpyuta->clear();
-        m_konpyuta_icon.clear();
-        imgkonpyuta->clear();
-    }
+    if (!on)
+        clear_row(imgkonpyuta, lblkonpyuta, m_konpyuta_icon);
 }
 
 void DrillAids::set_order_look(bool on)
 {
     m_helps.kakijyun_mite = on;
     emit helps_changed(m_helps);
-    if (!on) {
-        lblkakijyun->clear();
-        m_kakijyun_icon.clear();
-        imgkakijyun->clear();
-    }
+    if (!on)
+        clear_row(imgkakijyun, lblkakijyun, m_kakijyun_icon);
 }
 
 void DrillAids::set_guide(bool on)
@@ -319,10 +307,15 @@ void DrillAids::show_looks(const LooksSaid& texts)
 
 void DrillAids::clear_looks()
 {
-    for (QLabel* label : {imgkonpyuta, lblkonpyuta, imgkakijyun, lblkakijyun})
-        label->clear();
-    m_konpyuta_icon.clear();
-    m_kakijyun_icon.clear();
+    clear_row(imgkonpyuta, lblkonpyuta, m_konpyuta_icon);
+    clear_row(imgkakijyun, lblkakijyun, m_kakijyun_icon);
+}
+
+void DrillAids::clear_row(QLabel* picture, QLabel* line, QString& icon)
+{
+    picture->clear();
+    line->clear();
+    icon.clear();
 }
 
 void DrillAids::update_items()

@@ -76,8 +76,8 @@ public:
     QFont practice_font(const QFont& board_font) const;
     QColor practice_colour(const QColor& board_grey) const;
     bool practising_in_stroke_face() const;
-    // Whether `font` is the stroke-order face, whose numbers are drawn grown.
-    bool is_stroke_face(const QFont& font) const;
+    // `font` in the stroke-order face, upright and regular as the face is.
+    QFont in_stroke_face(const QFont& font) const;
 
     const Ink& ink() const { return m_ink; }
 
@@ -97,6 +97,7 @@ private:
     void set_guide(bool on);
     void show_looks(const LooksSaid& texts);
     void clear_looks();
+    static void clear_row(QLabel* picture, QLabel* line, QString& icon);
     void update_items();
     void update_guide();
     // Writes the helps to the per-user settings file; a failure is told.

@@ -384,7 +384,7 @@ void frmkanjik::print_practice_model()
     const QFont board_font = pickotae->font();
     const QFont practice_font = m_aids->practice_font(board_font);
     pickotae->setFont(practice_font);
-    if (m_aids->is_stroke_face(practice_font)) {
+    if (m_aids->practising_in_stroke_face()) {
         // The stroke-order face stands lower on its line than the board's own: its baseline
         // goes where the board's font has its, so that the model stands where the child
         // writes and in the guide's cells.

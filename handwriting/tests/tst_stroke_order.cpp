@@ -229,15 +229,22 @@ void tst_stroke_order::insert_refuses_what_the_file_cannot_hold()
     QCOMPARE(t.to_bytes(), before);
 }
 
+// The kanji of school years 1-3, as characters.txt lists them.
+static QStringList years_one_to_three()
+{
+    QStringList kanji;
+    for (const char* grade : {"grade 1", "grade 2", "grade 3"})
+        kanji += characters_in_section(QStringLiteral(KANJI_HW_CHARACTERS), QLatin1String(grade));
+    return kanji;
+}
+
 void tst_stroke_order::built_table_holds_the_kanji_of_years_one_to_three()
 {
     SKIP_WITHOUT_TABLE();
     QString error;
     const std::optional<StrokeOrder> table = StrokeOrder::load(kTable, &error);
     QVERIFY2(table, qPrintable(error));
-    QStringList kanji;
-    for (const char* grade : {"grade 1", "grade 2", "grade 3"})
-        kanji += characters_in_section(QStringLiteral(KANJI_HW_CHARACTERS), QLatin1String(grade));
+    const QStringList kanji = years_one_to_three();
     QCOMPARE(kanji.size(), 440);
     QCOMPARE(table->size(), 440);
     for (const QString& k : kanji)
@@ -364,9 +371,7 @@ void tst_stroke_order::every_kanji_written_as_in_school_is_right()
     SKIP_WITHOUT_TABLE();
     const std::optional<StrokeOrder> table = built_table();
     QVERIFY(table);
-    QStringList kanji;
-    for (const char* grade : {"grade 1", "grade 2", "grade 3"})
-        kanji += characters_in_section(QStringLiteral(KANJI_HW_CHARACTERS), QLatin1String(grade));
+    const QStringList kanji = years_one_to_three();
     const QRectF boxes[] = {kArea, QRectF(20, 40, 210, 300), QRectF(60, 80, 380, 240)};
     QStringList wrong;
     for (const QString& k : kanji) {
@@ -387,9 +392,7 @@ void tst_stroke_order::every_kanji_with_its_longest_stroke_reversed()
     SKIP_WITHOUT_TABLE();
     const std::optional<StrokeOrder> table = built_table();
     QVERIFY(table);
-    QStringList kanji;
-    for (const char* grade : {"grade 1", "grade 2", "grade 3"})
-        kanji += characters_in_section(QStringLiteral(KANJI_HW_CHARACTERS), QLatin1String(grade));
+    const QStringList kanji = years_one_to_three();
     QStringList wrong;
     for (const QString& k : kanji) {
         const Reference reference = *table->of(k);

@@ -675,10 +675,10 @@ private slots:
             << one << 10.0 << QList<QPointF>{{50, -20}, {50, 20}, {80, 20}, {80, -20}}
             << Strokes{{{0, 0}, {45, 0}}, {{55, 0}, {75, 0}}, {{85, 0}, {100, 0}}};
         // A piece is kept if it reaches as far as the stroke is wide.
-        QTest::addRow("a stub a little longer than the pen is wide")
+        QTest::addRow("a leftover a little longer than the pen is wide")
             << one << 10.0 << QList<QPointF>{{84, -20}, {84, 20}}
             << Strokes{{{0, 0}, {79, 0}}, {{89, 0}, {100, 0}}};
-        QTest::addRow("a stub a little shorter goes")
+        QTest::addRow("a leftover a little shorter goes")
             << one << 10.0 << QList<QPointF>{{86, -20}, {86, 20}} << Strokes{{{0, 0}, {81, 0}}};
         QTest::addRow("the stroke's own width counts")
             << one << 20.0 << QList<QPointF>{{80, -20}, {80, 20}} << Strokes{{{0, 0}, {75, 0}}};
